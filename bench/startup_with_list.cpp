@@ -1,0 +1,149 @@
+// Start-up with a list of 100,000 records selected at the last exit, until every row is in the
+// grid, beside the same start-up with an empty tree; and the longest time the window went without
+// an event-loop pass during that load (target < 50 ms). Each sample is a whole process.
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "RatioReporter.h"
+#include "app/ToolbarButtons.h"
+#include "app/qt/MainToolbar.h"
+#include "app/qt/Program.h"
+#include "platform/RecordTable.h"
+#include "platform/qt/Fonts.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kRecords = 100000;
+
+std::string selfPath;
+std::string fullDirectory;
+std::string emptyDirectory;
+double longestGapMs = 0;
+
+// Fills a list with kRecords records and leaves it selected at exit.
+int seedChild(int argc, char** argv) {
+    QApplication app(argc, argv);
+    Program program;
+    if (!program.start(QCoreApplication::applicationFilePath(), argv[2])) return 1;
+    program.window()->toolbar()->click(ToolbarButton::NewList);
+    RecordTable& table = *program.context()->tables;
+    table.beginBatch();
+    for (int i = 1; i <= kRecords; ++i) {
+        table.addBlankRecord();
+        table.write(1, std::string("platform") + std::to_string(i % 40));
+        table.write(2, "www.example" + std::to_string(i) + ".com");
+        table.write(3, "10.0." + std::to_string(i / 256 % 256) + "." + std::to_string(i % 256));
+        table.write(12, std::string("note ") + std::to_string(i));
+    }
+    if (!table.commitBatch()) return 1;
+    program.window()->close();
+    return 0;
+}
+
+// Starts the program and waits until the grid holds every row; writes the longest gap between
+// two event-loop passes to gapFile.
+int startChild(int argc, char** argv, int expectedRows, const char* gapFile) {
+    QApplication app(argc, argv);
+    installFontSubstitutes();
+    QElapsedTimer sincePass;
+    double longest = 0;
+    QTimer pass;
+    pass.setInterval(0);
+    QObject::connect(&pass, &QTimer::timeout, [&] {
+        longest = std::max(longest, sincePass.nsecsElapsed() / 1e6);
+        sincePass.restart();
+    });
+    pass.start();
+    sincePass.start();
+    Program program;
+    if (!program.start(QCoreApplication::applicationFilePath(), argv[2])) return 1;
+    while (program.context()->grid.rowCount() < expectedRows)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    std::ofstream(gapFile) << longest;
+    return 0;
+}
+
+bool runChild(const char* mode, const std::string& directory) {
+    char* args[] = {selfPath.data(), const_cast<char*>(mode), const_cast<char*>(directory.c_str()),
+                    nullptr};
+    pid_t pid = -1;
+    int status = 0;
+    return posix_spawn(&pid, selfPath.c_str(), nullptr, nullptr, args, environ) == 0 &&
+           ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void timeChild(benchmark::State& state, const char* mode, const std::string& directory) {
+    for (auto _ : state) {
+        const auto begin = std::chrono::steady_clock::now();
+        if (!runChild(mode, directory)) {
+            state.SkipWithError("the child did not start and end cleanly");
+            return;
+        }
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+        double gap = 0;
+        std::ifstream(directory + "/gap.txt") >> gap;
+        if (std::string(mode) == "--full") longestGapMs = std::max(longestGapMs, gap);
+    }
+}
+
+void BM_StartupEmptyTree(benchmark::State& state) {
+    timeChild(state, "--empty", emptyDirectory);
+}
+
+void BM_StartupWith100kList(benchmark::State& state) {
+    timeChild(state, "--full", fullDirectory);
+}
+
+BENCHMARK(BM_StartupEmptyTree)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StartupWith100kList)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+std::string makeDirectory() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "listaro-bench-XXXXXX").string();
+    return ::mkdtemp(pattern.data()) ? pattern : std::string();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc >= 3 && std::string(argv[1]) == "--seed") return seedChild(argc, argv);
+    if (argc >= 3 && std::string(argv[1]) == "--full")
+        return startChild(argc, argv, kRecords, (std::string(argv[2]) + "/gap.txt").c_str());
+    if (argc >= 3 && std::string(argv[1]) == "--empty")
+        return startChild(argc, argv, 0, (std::string(argv[2]) + "/gap.txt").c_str());
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    selfPath = std::filesystem::canonical("/proc/self/exe").string();
+    fullDirectory = makeDirectory();
+    emptyDirectory = makeDirectory();
+    if (fullDirectory.empty() || emptyDirectory.empty() || !runChild("--seed", fullDirectory)) {
+        std::fprintf(stderr, "could not prepare the list\n");
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter(true);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatio("BM_StartupWith100kList", "BM_StartupEmptyTree");
+    std::printf(
+        "longest time without an event-loop pass while the list loads: %.1f ms "
+        "(target < 50 ms)\n",
+        longestGapMs);
+    benchmark::Shutdown();
+    std::filesystem::remove_all(fullDirectory);
+    std::filesystem::remove_all(emptyDirectory);
+    return 0;
+}
