@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "BenchTable.h"
+
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     // wallTime: keep the real times instead, for runs whose work is mostly waiting (a child
@@ -34,11 +36,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
         return found;
     }
 
-    // One line: ours and the peer with their times and the ratio, with its target when > 0.
+    // One line: ours and the peer with their times and the ratio, with its target when > 0; the
+    // same figures become a row of the table at the end of `make bench`.
     void printRatio(const std::string& ours, const std::string& peer, double target = 0,
                     const char* unit = "ms") const {
         const double a = timeOf(ours), b = timeOf(peer);
         if (a <= 0 || b <= 0) return;
+        addBenchTableRow(ours, a, peer, b, unit, target);
         std::printf("%-26s %10.3f %s   %-26s %10.3f %s   ratio %.2f", ours.c_str(), a, unit,
                     peer.c_str(), b, unit, a / b);
         if (target > 0) std::printf(" (target <= %.1f)", target);

@@ -86,6 +86,8 @@ void printMemory() {
             "texts x 1.5 + 64 a row: %.1f MB   ratio %.2f (target <= 1.0)\n",
             used / 1e6, textBytes / 1e6, static_cast<double>(textBytes) / kRows, allowed / 1e6,
             used / allowed);
+        addBenchTableRow("grid rows in memory", used / 1e6, "texts x 1.5 + 64 a row", allowed / 1e6,
+                         "MB", 1.0);
         std::printf("grid rows: %.1f bytes a row beyond their texts\n", (used - textBytes) / kRows);
     }
 }

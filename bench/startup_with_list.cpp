@@ -142,6 +142,7 @@ int main(int argc, char** argv) {
         "longest time without an event-loop pass while the list loads: %.1f ms "
         "(target < 50 ms)\n",
         longestGapMs);
+    addBenchTableRow("longest event-loop gap while a list loads", longestGapMs, "", 0, "ms", 50);
     benchmark::Shutdown();
     std::filesystem::remove_all(fullDirectory);
     std::filesystem::remove_all(emptyDirectory);
