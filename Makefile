@@ -5,7 +5,7 @@ CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: setup configure build run test bench clean
+.PHONY: setup configure build run test bench clean install-desktop uninstall-desktop
 
 setup:
 	@scripts/setup.sh
@@ -16,10 +16,20 @@ configure: setup
 build: configure
 	cmake --build $(BUILD)
 
-run: build
+# Remade on every call (build always runs), so that dist/ holds the program just built.
+dist/listaro: build
 	mkdir -p dist
 	install -m 755 $(BUILD)/listaro dist/listaro
+
+run: dist/listaro
 	scripts/run-dist.sh
+
+# The current user's application menu: an entry and an icon that start dist/listaro.
+install-desktop: dist/listaro
+	scripts/desktop-entry.sh install "$(CURDIR)/dist/listaro"
+
+uninstall-desktop:
+	scripts/desktop-entry.sh uninstall
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 --timeout 900

@@ -8,6 +8,8 @@ packages=(
     fonts-wqy-microhei fontconfig
     clang libclang-rt-14-dev
     sqlite3 curl xvfb xauth
+    desktop-file-utils libglib2.0-bin
+    xdotool openbox trayer imagemagick
 )
 missing=()
 for p in "${packages[@]}"; do
