@@ -17,12 +17,16 @@ bool TrayIcon::show(const QString& tooltip) {
     if (!QSystemTrayIcon::isSystemTrayAvailable()) return false;
     if (!icon_) {
         icon_ = new QSystemTrayIcon(QIcon(":/icons/program.svg"), this);
-        connect(icon_, &QSystemTrayIcon::activated, this,
-                [this](QSystemTrayIcon::ActivationReason reason) {
-                    if (!handler_) return;
-                    if (reason == QSystemTrayIcon::Trigger) handler_(1);
-                    if (reason == QSystemTrayIcon::Context) handler_(3);
-                });
+        // Queued: the click is handled once the icon's own mouse handler has returned, since the
+        // exit command removes the icon, which deletes the widget whose handler reported it.
+        connect(
+            icon_, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (!handler_) return;
+                if (reason == QSystemTrayIcon::Trigger) handler_(1);
+                if (reason == QSystemTrayIcon::Context) handler_(3);
+            },
+            Qt::QueuedConnection);
     }
     icon_->setToolTip(tooltip);
     icon_->show();
