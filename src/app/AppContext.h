@@ -2,6 +2,7 @@
 // The application-wide objects: one instance, built before the main window with the folder the
 // program runs in (tests pass a temporary folder), destroyed after the window loop ends. Every
 // member is owned here.
+#include <atomic>
 #include <memory>
 #include <string>
 #include <utility>
@@ -43,8 +44,10 @@ struct AppContext {
     std::unique_ptr<GridListFields> gridFields;
     std::unique_ptr<ListTreeController> listTree;
 
-    bool checkRunning = false;           // a field check runs; most commands refuse meanwhile
-    bool checkStopRequested = false;     // the user asked the running check to stop
+    bool checkRunning = false;  // a field check runs; most commands refuse meanwhile
+    // Read by the check's workers while the user-interface thread sets it and counts them.
+    std::atomic<bool> checkStopRequested = false;  // the user asked the running check to stop
+    std::atomic<int> checkWorkers = 0;             // check workers started and not yet finished
     bool transferStopRequested = false;  // the user asked a running import or export to stop
     bool suppressTreeSelection = false;  // the next tree selection event is ignored once
 };

@@ -81,6 +81,7 @@ class RecordTable {
     virtual bool deleteRecord() = 0;
     virtual bool purgeDeleted() = 0;
 
+    // The text of the calling thread's last failure: another thread's failures never replace it.
     virtual std::string lastErrorMessage() = 0;
 
     // Batches: the writes between begin and commit reach the file together or not at all, and no

@@ -510,6 +510,27 @@ TEST_F(RecordTableTest, ABatchKeepsOtherThreadsOut) {
     EXPECT_EQ(table.recordNumber(), 2);
 }
 
+TEST_F(RecordTableTest, EachThreadReadsTheErrorOfItsOwnFailedCall) {
+    createAndOpen("t", {{"a", ColumnType::Text, 10}});
+    EXPECT_FALSE(table.setCurrent("missing"));
+    const std::string mine = table.lastErrorMessage();
+    ASSERT_FALSE(mine.empty());
+
+    std::string workerError;
+    std::thread([&] {
+        EXPECT_TRUE(table.lastErrorMessage().empty());  // the other thread's error is not ours
+        EXPECT_FALSE(table.open(path("absent"), "absent"));
+        workerError = table.lastErrorMessage();
+    }).join();
+    EXPECT_FALSE(workerError.empty());
+    EXPECT_NE(workerError, mine);
+    EXPECT_EQ(table.lastErrorMessage(), mine);
+
+    // Another table object keeps its own message on the same thread.
+    SqliteRecordTable other;
+    EXPECT_TRUE(other.lastErrorMessage().empty());
+}
+
 TEST_F(RecordTableTest, DamagedOrForeignFilesDoNotOpen) {
     auto makeTable = [&](const std::string& name) {
         ASSERT_TRUE(table.create(path(name), {{"a", ColumnType::Text, 10}}));

@@ -1,5 +1,8 @@
 #include "platform/sqlite/SqliteRecordTable.h"
 
+#include <atomic>
+#include <unordered_map>
+
 #include "platform/Files.h"
 #include "platform/TextCodec.h"
 #include "platform/sqlite/SqliteTableFile.h"
@@ -7,8 +10,15 @@
 
 using Lock = std::lock_guard<std::recursive_mutex>;
 
+// Kept per thread and per table object: a worker's failure never overwrites the message that the
+// user-interface thread is about to show for its own failed call.
+namespace {
+std::atomic<uint64_t> nextInstance{1};
+thread_local std::unordered_map<uint64_t, std::string> lastErrors;
+}  // namespace
+
 SqliteRecordTable::SqliteRecordTable(std::chrono::milliseconds busyTimeout)
-    : busyTimeoutMs_(static_cast<int>(busyTimeout.count())) {}
+    : instance_(nextInstance++), busyTimeoutMs_(static_cast<int>(busyTimeout.count())) {}
 
 SqliteRecordTable::~SqliteRecordTable() {
     Lock lock(mutex_);
@@ -16,12 +26,12 @@ SqliteRecordTable::~SqliteRecordTable() {
 }
 
 SqliteTableFile* SqliteRecordTable::current() {
-    if (!current_) lastError_ = GBK("没有当前表");
+    if (!current_) setLastError(GBK("没有当前表"));
     return current_;
 }
 
 bool SqliteRecordTable::result(SqliteTableFile* table, bool ok) {
-    if (!ok) lastError_ = table->error();
+    if (!ok) setLastError(table->error());
     return ok;
 }
 
@@ -29,7 +39,7 @@ bool SqliteRecordTable::result(SqliteTableFile* table, bool ok) {
 bool SqliteRecordTable::finishWrite(SqliteTableFile* table, bool ok) {
     if (batchDepth_ > 0) return result(table, ok);
     if (!ok) {
-        lastError_ = table->error();
+        setLastError(table->error());
         table->rollback();
         return false;
     }
@@ -41,7 +51,7 @@ bool SqliteRecordTable::create(const std::string& path,
     Lock lock(mutex_);
     std::string error;
     if (createTableFiles(diskPath(path), columns, error)) return true;
-    lastError_ = error;
+    setLastError(error);
     return false;
 }
 
@@ -55,13 +65,13 @@ bool SqliteRecordTable::isOpen(const std::string& path) {
 bool SqliteRecordTable::open(const std::string& path, const std::string& alias) {
     Lock lock(mutex_);
     if (tables_.count(alias)) {
-        lastError_ = GBK("别名已被使用：") + alias;
+        setLastError(GBK("别名已被使用：") + alias);
         return false;
     }
     std::string error;
     auto file = SqliteTableFile::open(diskPath(path), busyTimeoutMs_, error);
     if (!file) {
-        lastError_ = error;
+        setLastError(error);
         return false;
     }
     current_ = file.get();
@@ -73,7 +83,7 @@ bool SqliteRecordTable::setCurrent(const std::string& alias) {
     Lock lock(mutex_);
     auto it = tables_.find(alias);
     if (it == tables_.end()) {
-        lastError_ = GBK("没有以此别名打开的表：") + alias;
+        setLastError(GBK("没有以此别名打开的表：") + alias);
         return false;
     }
     current_ = it->second.file.get();
@@ -191,9 +201,13 @@ bool SqliteRecordTable::purgeDeleted() {
     return t && finishWrite(t, t->purgeDeleted());
 }
 
+void SqliteRecordTable::setLastError(std::string message) {
+    lastErrors[instance_] = std::move(message);
+}
+
 std::string SqliteRecordTable::lastErrorMessage() {
-    Lock lock(mutex_);
-    return lastError_;
+    auto it = lastErrors.find(instance_);
+    return it == lastErrors.end() ? std::string() : it->second;
 }
 
 void SqliteRecordTable::beginBatch() {
@@ -206,7 +220,7 @@ bool SqliteRecordTable::commitBatch() {
     if (--batchDepth_ == 0) {
         if (batchFailed_) {
             rollbackAll();
-            lastError_ = GBK("操作已被撤销");
+            setLastError(GBK("操作已被撤销"));
             ok = false;
         } else {
             ok = commitAll();
@@ -228,7 +242,7 @@ bool SqliteRecordTable::commitAll() {
     bool ok = true;
     for (auto& [alias, table] : tables_)
         if (table.file->dirty() && !table.file->commit()) {
-            lastError_ = table.file->error();
+            setLastError(table.file->error());
             ok = false;
         }
     return ok;

@@ -1,6 +1,7 @@
 #pragma once
 // The record-table component on SQLite. One recursive mutex guards every table and the current
-// table and record; a batch holds it from begin to commit or rollback.
+// table and record; a batch holds it from begin to commit or rollback. The last error message is
+// the calling thread's own.
 #include <chrono>
 #include <map>
 #include <memory>
@@ -52,12 +53,13 @@ class SqliteRecordTable : public RecordTable {
     bool finishWrite(SqliteTableFile* table, bool ok);
     bool commitAll();
     void rollbackAll();
+    void setLastError(std::string message);
 
+    const uint64_t instance_;  // keys this table's last error in each thread
     int busyTimeoutMs_;
     std::recursive_mutex mutex_;
     std::map<std::string, OpenTable> tables_;  // by alias
     SqliteTableFile* current_ = nullptr;
-    std::string lastError_;
     int batchDepth_ = 0;
     bool batchFailed_ = false;  // an inner batch rolled back: the outer one cannot commit
 };
