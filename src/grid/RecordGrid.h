@@ -127,6 +127,7 @@ class RecordGrid : public ListGrid {
     // width is returned and nothing changes; otherwise the result is 0.
     int autoFitColumns(int source = 0, int column = 0, bool noRelayout = false,
                        bool measureOnly = false, int maxWidth = 0) override;
+    void growColumnsToRow(int row) override;
 
     // Geometry.
     int visibleRowCount() const;
@@ -192,6 +193,9 @@ class RecordGrid : public ListGrid {
     int dataWidth() const;
     int dataHeight() const;
     void fitRowToColumns(size_t pos);
+    // The widths autoFitColumns gives a column for its title and for the cell of row pos.
+    int titleFitWidth(int column) const;
+    int cellFitWidth(size_t pos, int column) const;
     void drawThumbGrip(Canvas& bar, bool vertical, int from, int to, int across1, int across2);
 
     static constexpr int kBarThickness = 18;

@@ -247,6 +247,15 @@ int RecordGrid::rowAt(int y) const {
 
 // Column widths.
 
+int RecordGrid::titleFitWidth(int column) const {
+    return static_cast<int>(columns_[column - 1].title.size()) * kTitleBytePixels + 10;
+}
+
+int RecordGrid::cellFitWidth(size_t pos, int column) const {
+    const double pixelsPerByte = glyphWidth_ / 2.0 + 1;
+    return truncated(rows_.cellLength(pos, column - 1) * pixelsPerByte + 10);
+}
+
 int RecordGrid::autoFitColumns(int source, int column, bool noRelayout, bool measureOnly,
                                int maxWidth) {
     std::lock_guard lock(mutex_);
@@ -254,16 +263,10 @@ int RecordGrid::autoFitColumns(int source, int column, bool noRelayout, bool mea
     const int last = column == 0 ? columnCount() : column;
     for (int c = std::max(first, 1); c <= std::min(last, columnCount()); ++c) {
         int width = 0;
-        if (source != 2) {
-            width = std::max(
-                width, static_cast<int>(columns_[c - 1].title.size()) * kTitleBytePixels + 10);
-        }
+        if (source != 2) width = std::max(width, titleFitWidth(c));
         if (source != 1) {
-            const double pixelsPerByte = glyphWidth_ / 2.0 + 1;
-            for (size_t pos = 0; pos < rows_.size(); ++pos) {
-                const size_t bytes = rows_.cellLength(pos, c - 1);
-                width = std::max(width, truncated(bytes * pixelsPerByte + 10));
-            }
+            for (size_t pos = 0; pos < rows_.size(); ++pos)
+                width = std::max(width, cellFitWidth(pos, c));
         }
         if (column != 0 && measureOnly) return width;
         if (maxWidth > 0 && width > maxWidth) width = maxWidth;
@@ -271,4 +274,14 @@ int RecordGrid::autoFitColumns(int source, int column, bool noRelayout, bool mea
     }
     if (!noRelayout) scrollColumns();
     return 0;
+}
+
+void RecordGrid::growColumnsToRow(int row) {
+    std::lock_guard lock(mutex_);
+    if (row < 1 || static_cast<size_t>(row) > rows_.size()) return;
+    for (int c = 1; c <= columnCount(); ++c) {
+        const int width = std::max(titleFitWidth(c), cellFitWidth(static_cast<size_t>(row - 1), c));
+        if (width > columns_[c - 1].width) setColumnWidth(c, width, true);
+    }
+    scrollColumns();
 }

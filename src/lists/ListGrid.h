@@ -33,6 +33,9 @@ class ListGrid {
     // source 0 titles and cells, 1 titles only, 2 cells only; column 0 means all columns.
     virtual int autoFitColumns(int source = 0, int column = 0, bool noRelayout = false,
                                bool measureOnly = false, int maxWidth = 0) = 0;
+    // What autoFitColumns() does when only one row changed: a column its cells or its title no
+    // longer fit widens; none narrows, so that the cost does not grow with the rows.
+    virtual void growColumnsToRow(int row) = 0;
     virtual void scrollColumns(std::optional<int> fromColumn = std::nullopt,
                                std::optional<int> leftColumn = std::nullopt, int hotPart = 0,
                                int delta = 0, bool hover = false) = 0;
