@@ -1,0 +1,274 @@
+#include "forms/FormDesigner.h"
+
+#include "forms/FormLibraryStore.h"
+#include "lists/ListStore.h"
+#include "platform/Dialogs.h"
+#include "platform/GbkText.h"
+#include "platform/NumberText.h"
+#include "platform/TextCodec.h"
+#include "settings/SettingsStore.h"
+
+namespace {
+
+constexpr int32_t kTypeCodes[] = {FieldType::Text,         FieldType::DateTime, FieldType::Integer,
+                                  FieldType::Decimal,      FieldType::Logical,  FieldType::LongText,
+                                  FieldType::FreeDateTime, FieldType::Link,     FieldType::FtpLink,
+                                  FieldType::QqLink,       FieldType::Ping};
+constexpr int kTypeCount = sizeof kTypeCodes / sizeof kTypeCodes[0];
+constexpr int kMaxTextLength = 512;
+
+bool holdsControlCharacter(const std::string& name) {
+    for (unsigned char ch : name)
+        if (ch < 0x20 || ch == 0x7f) return true;
+    return false;
+}
+
+}  // namespace
+
+const std::vector<std::string>& designerTypeNames() {
+    static const std::vector<std::string> names = {
+        GBK("文本型"),    GBK("时间型"),   GBK("整数型"),     GBK("小数型"),
+        GBK("逻辑型"),    GBK("长文本型"), GBK("自由时间型"), GBK("链接型"),
+        GBK("FTP链接型"), GBK("QQ链接型"), GBK("PING型")};
+    return names;
+}
+
+int32_t designerTypeCode(int item) {
+    return item >= 0 && item < kTypeCount ? kTypeCodes[item] : FieldType::Text;
+}
+
+int designerTypeItem(int32_t code) {
+    for (int i = 0; i < kTypeCount; ++i)
+        if (kTypeCodes[i] == code) return i;
+    return 0;
+}
+
+std::string formNameProblem(const std::string& name) {
+    // A new form starts without a name, and may keep it until the user gives one.
+    if (name.empty()) return {};
+    // A list made from the form is named after it, and the name is a key of the settings file.
+    if (!isNewListName(name) || name.front() == '[' || findText(name, "]") != std::string::npos ||
+        holdsControlCharacter(name))
+        return GBK("表单名称不能以“[”开头，不能含有“]”“=”“/”或控制字符，也不能太长");
+    return {};
+}
+
+std::string fieldNameProblem(const std::string& name) {
+    // "|" separates the parts of a stored field; a Chinese character's second byte may be one.
+    if (findText(name, "|") != std::string::npos || holdsControlCharacter(name))
+        return GBK("字段名称不能含有“|”或控制字符");
+    return {};
+}
+
+FormDesigner::FormDesigner(FormLibrary& library, SettingsStore& settings, Dialogs& dialogs,
+                           std::string messageTitle,
+                           std::function<void(int, bool)> fillFormSelector)
+    : library_(library),
+      settings_(settings),
+      dialogs_(dialogs),
+      messageTitle_(std::move(messageTitle)),
+      fillFormSelector_(std::move(fillFormSelector)) {}
+
+void FormDesigner::designerCreated() {
+    c_.formNames.clear();
+    for (const FormSpec& form : library_) c_.formNames.push_back(form.name);
+    settings_.selectSection(formLibrarySection());
+    selectForm(saturatedInteger<int>(settings_.readNumber(formIndexKey(), 0)));
+    formSelected(c_.selectedForm);
+}
+
+void FormDesigner::selectForm(int index) {
+    c_.selectedForm = index >= 0 && index < static_cast<int>(c_.formNames.size()) ? index : -1;
+}
+
+void FormDesigner::selectField(int index) {
+    c_.selectedField = index >= 0 && index < static_cast<int>(c_.fieldNames.size()) ? index : -1;
+}
+
+void FormDesigner::formSelected(int index) {
+    selectForm(index);
+    const int form = c_.selectedForm;
+    c_.formEnabled = form != -1;
+    if (form == -1) {
+        c_.fieldNames.clear();
+        fields_.clear();
+        fieldSelected(-1);
+        return;
+    }
+    fields_ = library_[static_cast<size_t>(form)].fields;
+    // Showing the name commits the form, as any change of the name box does.
+    formNameEdited(library_[static_cast<size_t>(form)].name);
+    c_.fieldNames.clear();
+    for (const FieldSpec& f : fields_) c_.fieldNames.push_back(f.name);
+    fieldSelected(0);
+    focus_ = DesignerFocus::FormName;
+}
+
+void FormDesigner::fieldSelected(int index) {
+    selectField(index);
+    c_.fieldEnabled = c_.selectedField != -1;
+    if (c_.selectedField == -1) return;
+    loadingField_ = true;
+    const FieldSpec f = fields_[static_cast<size_t>(c_.selectedField)];
+    c_.fieldName = f.name;
+    c_.fieldNameProblem = fieldNameProblem(f.name);
+    typeSelected(designerTypeItem(f.type));
+    c_.lengthText = std::to_string(f.length);
+    clampLength();
+    focus_ = DesignerFocus::FieldName;
+    for (size_t i = 0; i < c_.linkValues.size(); ++i)
+        if (c_.linkValues[i] == f.link) c_.linkSelected = static_cast<int>(i);
+    c_.key = f.key;
+    loadingField_ = false;
+}
+
+void FormDesigner::typeSelected(int item) {
+    c_.typeItem = item >= 0 && item < kTypeCount ? item : 0;
+    c_.lengthEnabled = c_.typeItem == 0;
+    const bool ping = designerTypeCode(c_.typeItem) == FieldType::Ping;
+    if (ping) {
+        c_.linkNames.clear();
+        c_.linkValues.clear();
+        // The field being made a PING field cannot check itself.
+        for (size_t i = 0; i < fields_.size(); ++i) {
+            if (fields_[i].type == FieldType::Ping || static_cast<int>(i) == c_.selectedField)
+                continue;
+            c_.linkNames.push_back(fields_[i].name);
+            c_.linkValues.push_back(static_cast<int>(i + 1));
+        }
+        c_.linkSelected = -1;
+    }
+    c_.linkVisible = ping;
+    applyField();
+}
+
+void FormDesigner::clampLength() {
+    if (integerValue(c_.lengthText) > kMaxTextLength) {
+        c_.lengthText = std::to_string(kMaxTextLength);
+        dialogs_.showMessage(GBK("文本型最大长度512，如需要更长请选择超长文本型"), messageTitle_,
+                             MessageIcon::Warning);
+    }
+    if (integerValue(c_.lengthText) <= 0) c_.lengthText = "50";
+}
+
+void FormDesigner::lengthEdited(const std::string& text) {
+    c_.lengthText = text;
+    clampLength();
+    applyField();
+}
+
+void FormDesigner::fieldNameEdited(const std::string& text) {
+    c_.fieldName = text;
+    c_.fieldNameProblem = fieldNameProblem(text);
+    applyField();
+}
+
+void FormDesigner::linkSelected(int item) {
+    c_.linkSelected = item >= 0 && item < static_cast<int>(c_.linkValues.size()) ? item : -1;
+    applyField();
+}
+
+void FormDesigner::keyClicked(bool checked) {
+    c_.key = checked;
+    applyField();
+}
+
+void FormDesigner::applyField() {
+    if (loadingField_ || c_.selectedField == -1) return;
+    FieldSpec& f = fields_[static_cast<size_t>(c_.selectedField)];
+    // A name that cannot be stored leaves the last storable one in place.
+    if (c_.fieldNameProblem.empty()) f.name = c_.fieldName;
+    f.type = designerTypeCode(c_.typeItem);
+    f.length = integerValue(c_.lengthText);
+    f.link = c_.linkSelected >= 0 ? c_.linkValues[static_cast<size_t>(c_.linkSelected)] : -1;
+    f.key = c_.key;
+    c_.fieldNames[static_cast<size_t>(c_.selectedField)] = f.name;
+    commitForm();
+}
+
+void FormDesigner::formNameEdited(const std::string& text) {
+    c_.formName = text;
+    c_.formNameProblem = formNameProblem(text);
+    commitForm();
+}
+
+void FormDesigner::commitForm() {
+    if (loadingField_ || c_.selectedForm == -1) return;
+    const size_t form = static_cast<size_t>(c_.selectedForm);
+    FormSpec& spec = library_[form];
+    if (c_.formNameProblem.empty()) spec.name = c_.formName;
+    spec.fields = fields_;
+    c_.formNames[form] = spec.name;
+    saveLibrary(library_, settings_, c_.selectedForm);
+    if (fillFormSelector_) fillFormSelector_(c_.selectedForm, true);
+}
+
+void FormDesigner::addForm(bool ctrlHeld) {
+    if (ctrlHeld && c_.selectedForm != -1) {
+        library_.push_back(library_[static_cast<size_t>(c_.selectedForm)]);
+        c_.formNames.push_back(library_.back().name);
+        selectForm(static_cast<int>(c_.formNames.size()) - 1);
+        saveLibrary(library_, settings_, c_.selectedForm);
+        if (fillFormSelector_) fillFormSelector_(0, false);
+    } else {
+        library_.push_back(FormSpec{});
+        c_.fieldNames.clear();
+        c_.formNames.emplace_back();
+        selectForm(static_cast<int>(c_.formNames.size()) - 1);
+    }
+    formSelected(c_.selectedForm);
+}
+
+void FormDesigner::deleteForm() {
+    const int i = c_.selectedForm;
+    if (i == -1) return;
+    library_.erase(library_.begin() + i);
+    c_.formNames.erase(c_.formNames.begin() + i);
+    selectForm(i);
+    if (c_.selectedForm == -1) selectForm(i - 1);
+    formSelected(c_.selectedForm);
+    saveLibrary(library_, settings_, c_.selectedForm);
+    if (fillFormSelector_) fillFormSelector_(c_.selectedForm, true);
+}
+
+void FormDesigner::addField() {
+    // Stored as it is (type 0, length 0) until its first edit, or a move or delete commits it.
+    fields_.push_back(FieldSpec{});
+    c_.key = false;
+    c_.fieldNames.emplace_back();
+    selectField(static_cast<int>(c_.fieldNames.size()) - 1);
+    fieldSelected(c_.selectedField);
+    focus_ = DesignerFocus::FieldList;
+}
+
+void FormDesigner::deleteField() {
+    const int i = c_.selectedField;
+    if (i == -1) {
+        dialogs_.showMessage(GBK("请先选中一个字段再删除！"), messageTitle_, MessageIcon::Warning);
+        return;
+    }
+    fields_.erase(fields_.begin() + i);
+    c_.fieldNames.erase(c_.fieldNames.begin() + i);
+    selectField(i);
+    if (c_.selectedField == -1) selectField(i - 1);
+    fieldSelected(c_.selectedField);
+    commitForm();
+}
+
+void FormDesigner::moveFieldUp() {
+    const int i = c_.selectedField;
+    if (i <= 0) return;
+    std::swap(fields_[static_cast<size_t>(i - 1)], fields_[static_cast<size_t>(i)]);
+    std::swap(c_.fieldNames[static_cast<size_t>(i - 1)], c_.fieldNames[static_cast<size_t>(i)]);
+    selectField(i - 1);
+    commitForm();
+}
+
+void FormDesigner::moveFieldDown() {
+    const int i = c_.selectedField;
+    if (i == -1 || i + 1 >= static_cast<int>(fields_.size())) return;
+    std::swap(fields_[static_cast<size_t>(i)], fields_[static_cast<size_t>(i + 1)]);
+    std::swap(c_.fieldNames[static_cast<size_t>(i)], c_.fieldNames[static_cast<size_t>(i + 1)]);
+    selectField(i + 1);
+    commitForm();
+}

@@ -1,0 +1,205 @@
+#include "forms/FormDesigner.h"
+
+#include <gtest/gtest.h>
+
+#include "forms/FieldText.h"
+#include "forms/FormLibraryStore.h"
+#include "platform/TextCodec.h"
+#include "settings/SettingsStore.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempDir.h"
+
+namespace {
+
+const std::string kTitle = "title";
+
+FieldSpec textField(const char* name, int32_t length = 20) {
+    return {utf8ToGbk(name), FieldType::Text, length, 0, false};
+}
+
+class FormDesignerTest : public testing::Test {
+  protected:
+    FormDesignerTest() {
+        settings.open(dir.file("settings.ini"));
+        library = {{"A", {textField("a1")}},
+                   {"B", {}},
+                   {"C", {textField("c1"), {"c2", FieldType::Integer, 0, 0, true}}}};
+        saveLibrary(library, settings, 2);
+    }
+    FormDesigner& open() {
+        designer = std::make_unique<FormDesigner>(
+            library, settings, dialogs, kTitle,
+            [this](int index, bool select) { fills.emplace_back(index, select); });
+        designer->designerCreated();
+        return *designer;
+    }
+    // The library as the settings file holds it now.
+    FormLibrary stored() {
+        FormLibrary reloaded;
+        loadLibrary(reloaded, settings);
+        return reloaded;
+    }
+    double storedIndex() {
+        settings.selectSection(formLibrarySection());
+        return settings.readNumber(formIndexKey(), -99);
+    }
+    const DesignerControls& controls() { return designer->controls(); }
+
+    TempDir dir;
+    SettingsStore settings;
+    ScriptedDialogs dialogs;
+    FormLibrary library;
+    std::unique_ptr<FormDesigner> designer;
+    std::vector<std::pair<int, bool>> fills;
+};
+
+const std::string& clampMessage() {
+    return GBK("文本型最大长度512，如需要更长请选择超长文本型");
+}
+
+}  // namespace
+
+TEST_F(FormDesignerTest, OpensOnTheRememberedFormAndSavesItAgain) {
+    open();
+    EXPECT_EQ(controls().formNames, (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(controls().selectedForm, 2);
+    EXPECT_EQ(controls().formName, "C");
+    EXPECT_EQ(controls().fieldNames, (std::vector<std::string>{"c1", "c2"}));
+    EXPECT_EQ(controls().selectedField, 0);
+    EXPECT_EQ(controls().fieldName, "c1");
+    EXPECT_EQ(controls().lengthText, "20");
+    EXPECT_TRUE(controls().fieldEnabled);
+    EXPECT_EQ(designer->takeFocus(), DesignerFocus::FormName);
+    // Showing the name committed the form: the selector now shows it too.
+    EXPECT_EQ(fills, (std::vector<std::pair<int, bool>>{{2, true}}));
+    EXPECT_EQ(storedIndex(), 2);
+}
+
+TEST_F(FormDesignerTest, DeletingTheOnlyFormLeavesAnEmptyLibraryAndNothingToEdit) {
+    library.resize(1);
+    saveLibrary(library, settings, 0);
+    open().deleteForm();
+    EXPECT_TRUE(library.empty());
+    EXPECT_TRUE(stored().empty());
+    EXPECT_EQ(storedIndex(), -1);
+    settings.selectSection(formLibrarySection());
+    EXPECT_EQ(settings.readNumber(formCountKey(), -99), 0);
+    EXPECT_FALSE(controls().formEnabled);
+    EXPECT_FALSE(controls().fieldEnabled);
+    EXPECT_TRUE(controls().fieldNames.empty());
+    EXPECT_EQ(fills.back(), std::make_pair(-1, true));
+    designer->deleteForm();  // nothing selected: nothing happens
+    dialogs.expectMessage(GBK("请先选中一个字段再删除！"), MessageIcon::Warning);
+    designer->deleteField();
+}
+
+TEST_F(FormDesignerTest, LengthAbove512IsClampedWithAMessageAndEmptyBecomes50) {
+    open();
+    dialogs.expectMessage(clampMessage(), MessageIcon::Warning);
+    designer->lengthEdited("600");
+    EXPECT_EQ(controls().lengthText, "512");
+    EXPECT_EQ(stored()[2].fields[0].length, 512);
+    designer->lengthEdited("");
+    EXPECT_EQ(controls().lengthText, "50");
+    designer->lengthEdited("-3");
+    EXPECT_EQ(controls().lengthText, "50");
+    EXPECT_EQ(stored()[2].fields[0].length, 50);
+}
+
+TEST_F(FormDesignerTest, AStoredLengthAbove512IsShownClampedButKeptUntilEdited) {
+    library[2].fields[1] = textField("long", 900);
+    saveLibrary(library, settings, 2);
+    open();
+    dialogs.expectMessage(clampMessage(), MessageIcon::Warning);
+    designer->fieldSelected(1);
+    EXPECT_EQ(controls().lengthText, "512");
+    EXPECT_EQ(stored()[2].fields[1].length, 900);
+    designer->keyClicked(true);
+    EXPECT_EQ(stored()[2].fields[1].length, 512);
+}
+
+TEST_F(FormDesignerTest, APingFieldLinksToTheFieldsBeforeAndAfterIt) {
+    open();
+    designer->addField();
+    designer->fieldNameEdited("p");
+    designer->typeSelected(designerTypeItem(FieldType::Ping));
+    EXPECT_TRUE(controls().linkVisible);
+    EXPECT_FALSE(controls().lengthEnabled);
+    EXPECT_EQ(controls().linkNames, (std::vector<std::string>{"c1", "c2"}));
+    EXPECT_EQ(controls().linkSelected, -1);
+    EXPECT_EQ(stored()[2].fields[2].link, -1);
+    designer->linkSelected(1);
+    EXPECT_EQ(stored()[2].fields[2], (FieldSpec{"p", FieldType::Ping, 50, 2, false}));
+    // Shown again, the field selects its link.
+    designer->fieldSelected(0);
+    EXPECT_FALSE(controls().linkVisible);
+    designer->fieldSelected(2);
+    EXPECT_EQ(controls().linkSelected, 1);
+}
+
+TEST_F(FormDesignerTest, NewFormsAndCopiesWithCtrl) {
+    open();
+    designer->addForm(true);
+    EXPECT_EQ(library.size(), 4u);
+    EXPECT_EQ(stored()[3].name, "C");
+    EXPECT_EQ(stored()[3].fields, library[2].fields);
+    EXPECT_EQ(controls().selectedForm, 3);
+    designer->addForm(false);
+    EXPECT_EQ(controls().formNames.back(), "");
+    EXPECT_TRUE(controls().fieldNames.empty());
+    designer->formNameEdited("D");
+    EXPECT_EQ(stored()[4].name, "D");
+    EXPECT_EQ(controls().formNames[4], "D");
+}
+
+TEST_F(FormDesignerTest, AnAddedFieldIsStoredAsItIsWhenAMoveCommitsTheForm) {
+    open();
+    designer->addField();
+    EXPECT_EQ(designer->takeFocus(), DesignerFocus::FieldList);
+    EXPECT_EQ(controls().typeItem, 0);
+    EXPECT_EQ(controls().lengthText, "50");
+    EXPECT_EQ(stored()[2].fields.size(), 2u);  // not committed yet
+    designer->moveFieldUp();
+    ASSERT_EQ(stored()[2].fields.size(), 3u);
+    EXPECT_EQ(stored()[2].fields[1], (FieldSpec{"", 0, 0, 0, false}));
+    EXPECT_EQ(controls().selectedField, 1);
+    designer->moveFieldDown();
+    EXPECT_EQ(stored()[2].fields[2], (FieldSpec{"", 0, 0, 0, false}));
+    designer->fieldSelected(0);
+    designer->deleteField();
+    EXPECT_EQ(stored()[2].fields.size(), 2u);
+    EXPECT_EQ(controls().selectedField, 0);
+    EXPECT_EQ(controls().fieldName, "c2");
+}
+
+TEST_F(FormDesignerTest, NamesThatCannotBeStoredAreMarkedAndTheLastGoodOneStays) {
+    open();
+    struct Case {
+        std::string typed;
+        bool storable;
+    };
+    for (const Case& c : std::vector<Case>{{"a|b", false},
+                                           {"a\tb", false},
+                                           {GBK("廣東"), true},  // second byte "|"
+                                           {"a=b", true}}) {
+        SCOPED_TRACE(c.typed);
+        const std::string before = stored()[2].fields[0].name;
+        designer->fieldNameEdited(c.typed);
+        EXPECT_EQ(controls().fieldNameProblem.empty(), c.storable);
+        EXPECT_EQ(stored()[2].fields[0].name, c.storable ? c.typed : before);
+        EXPECT_EQ(controls().fieldName, c.typed);
+    }
+    for (const Case& c : std::vector<Case>{{"x=y", false},
+                                           {"[x", false},
+                                           {"x]", false},
+                                           {"a/b", false},
+                                           {"a\nb", false},
+                                           {"", true},
+                                           {GBK("表单"), true}}) {
+        SCOPED_TRACE(c.typed);
+        const std::string before = stored()[2].name;
+        designer->formNameEdited(c.typed);
+        EXPECT_EQ(controls().formNameProblem.empty(), c.storable);
+        EXPECT_EQ(stored()[2].name, c.storable ? c.typed : before);
+    }
+}
