@@ -104,6 +104,8 @@ void ListTreeController::showSelectedNode() {
         grid_.clearRows();
         grid_.clearColumns();
         store_.current().name.clear();
+        // No list is open any more: the panel would have nothing to write into.
+        if (entryPanelOpen() && hooks_.closeEntryPanel) hooks_.closeEntryPanel();
         return;
     }
     const TreeItem& item = tree_.item(selected);
@@ -274,8 +276,11 @@ void ListTreeController::rebuildValueNodes() {
     if (forEachRecord(generation, [&](int r) { addKeyValues(r); })) valueNodesIncomplete_ = false;
 }
 
-void ListTreeController::applyColumnWidthMode() {
-    if (hooks_.autoColumnWidth && hooks_.autoColumnWidth())
+void ListTreeController::applyColumnWidthMode(int changedRow) {
+    const bool automatic = hooks_.autoColumnWidth && hooks_.autoColumnWidth();
+    if (automatic && changedRow > 0)
+        grid_.growColumnsToRow(changedRow);
+    else if (automatic)
         grid_.autoFitColumns();
     else
         grid_.scrollColumns();

@@ -61,7 +61,9 @@ class ListTreeController : private ListTreeListener {
     void refreshKeyFieldNodes();
     // Rebuilds the key-field and value nodes of the shown list from its records.
     void rebuildValueNodes();
-    void applyColumnWidthMode();
+    // changedRow: the one row added or rewritten since the columns last fitted (0: all may have
+    // changed), so that automatic widths need look at that row only.
+    void applyColumnWidthMode(int changedRow = 0);
 
     // Label editing: only list nodes, and not while a list loads. finishRename renames the
     // selected list, gives its node the new text and writes the tree file; false keeps the old

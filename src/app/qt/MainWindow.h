@@ -3,12 +3,15 @@
 // record grid on its five canvases, and the tray icon. Its handlers are thin: what they decide is
 // in the logic (layout arithmetic, toolbar commands, control states, list tree).
 #include <QMainWindow>
+#include <QPointer>
 #include <memory>
 
 #include "app/MainWindowView.h"
 
 struct AppContext;
 class ComboDropDown;
+class EntryPanelWindow;
+class FormDesignerWindow;
 struct QtDesktop;
 class ListTreeModel;
 class Dialogs;
@@ -48,6 +51,9 @@ class MainWindow : public QMainWindow, public MainWindowView {
     QtCanvas* gridContainer() const { return container_; }
     QTreeView* treeView() const { return tree_; }
     int splitterLeft() const { return splitterLeft_; }
+    // The designer and the entry panel while they are open, else null.
+    FormDesignerWindow* formDesigner() const;
+    EntryPanelWindow* entryPanel() const;
 
     // MainWindowView
     DropDownList& formSelector() override;
@@ -77,6 +83,8 @@ class MainWindow : public QMainWindow, public MainWindowView {
     void bindTree();
     void routeWheel(QEvent* event);
     void forwardPointer(QEvent* event);
+    bool entryPanelOpen() const;
+    void recordChosen(int32_t bookmark);
 
     AppContext& context_;
     Dialogs& dialogs_;
@@ -96,6 +104,8 @@ class MainWindow : public QMainWindow, public MainWindowView {
     std::unique_ptr<QtDesktop> desktop_;
     TrayIcon* tray_ = nullptr;
     std::unique_ptr<ToolbarCommands> commands_;
+    QPointer<FormDesignerWindow> designer_;
+    QPointer<EntryPanelWindow> entryPanel_;
     int splitterLeft_ = 304;
     bool closed_ = false;  // the close handler ran: a second close saves nothing twice
 };

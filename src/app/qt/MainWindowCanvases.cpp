@@ -41,7 +41,7 @@ void MainWindow::attachGrid() {
                     list.fields[column - 1].width = width;
             },
         .headerReleased = [this] { context_.lists->saveListState(false); },
-        .selectedRecordChosen = {},
+        .selectedRecordChosen = [this](int32_t bookmark) { recordChosen(bookmark); },
     });
 
     data_->setPointerHandlers({

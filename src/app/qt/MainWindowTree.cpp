@@ -6,6 +6,7 @@
 #include "app/ToolbarButtons.h"
 #include "app/qt/MainToolbar.h"
 #include "app/qt/MainWindow.h"
+#include "entry/qt/EntryPanelWindow.h"
 #include "lists/ListTreeController.h"
 #include "lists/qt/ListTreeModel.h"
 
@@ -21,8 +22,8 @@ void MainWindow::bindTree() {
         .autoColumnWidth = [this] { return toolbar_->isChecked(ToolbarButton::AutoWidth); },
         .enableDeleteList =
             [this](bool on) { toolbar_->setEnabled(ToolbarButton::DeleteList, on); },
-        .entryPanelOpen = {},
-        .rebuildEntryPanel = {},
-        .closeEntryPanel = {},
+        .entryPanelOpen = [this] { return entryPanelOpen(); },
+        .rebuildEntryPanel = [this] { entryPanel_->panel().buildEntryControls(); },
+        .closeEntryPanel = [this] { entryPanel_->close(); },
     });
 }

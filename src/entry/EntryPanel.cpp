@@ -1,0 +1,169 @@
+#include "entry/EntryPanel.h"
+
+#include "app/AppContext.h"
+#include "entry/EntryValues.h"
+#include "lists/ListStore.h"
+#include "lists/ListTreeController.h"
+#include "lists/RecordValueText.h"
+#include "platform/Dialogs.h"
+#include "platform/TextCodec.h"
+#include "search/TreeItemReader.h"
+
+EntryPanel::EntryPanel(AppContext& app, Dialogs& dialogs, EntryPanelView& view)
+    : app_(app), dialogs_(dialogs), view_(view) {}
+
+void EntryPanel::buildEntryControls() {
+    layout_ = layoutEntryControls(app_.currentList.fields, view_.clientWidth());
+    view_.showLayout(layout_);
+}
+
+void EntryPanel::warn(const std::string& text, const std::string& title) {
+    dialogs_.showMessage(text, title, MessageIcon::Exclamation);
+}
+
+bool EntryPanel::refused() {
+    // The check writes records from its workers; a record typed meanwhile waits for its end.
+    if (app_.checkRunning) {
+        warn(GBK("正在执行PING，不允许操作！"), app_.productTitle);
+        return true;
+    }
+    if (app_.currentList.name.empty()) {
+        warn(GBK("请先在左侧选中一个列表再录入！"), app_.productTitle);
+        return true;
+    }
+    return false;
+}
+
+void EntryPanel::transferToPanel() {
+    ListStore& store = *app_.lists;
+    for (size_t i = 0; i < layout_.inputs.size(); ++i) {
+        const EntryInput& in = layout_.inputs[i];
+        std::vector<std::string> texts = boxTexts(in.type, store.fieldValueText(in.field));
+        const size_t part = static_cast<size_t>(in.part - 1);
+        view_.setInputText(static_cast<int>(i), part < texts.size() ? texts[part] : "");
+    }
+}
+
+void EntryPanel::transferToRecord() {
+    RecordTable& table = app_.lists->tables();
+    // The boxes of one field follow each other, part 1 first.
+    for (size_t i = 0; i < layout_.inputs.size();) {
+        const EntryInput& first = layout_.inputs[i];
+        std::vector<std::string> parts;
+        for (; i < layout_.inputs.size() && layout_.inputs[i].field == first.field; ++i)
+            parts.push_back(view_.inputText(static_cast<int>(i)));
+        table.write(first.field, enteredValue(first.type, parts));
+    }
+}
+
+void EntryPanel::recordChosen(int32_t bookmark) {
+    RecordBatch hold(app_.lists->tables());
+    if (app_.lists->tables().goToBookmark(bookmark)) transferToPanel();
+    hold.commit();
+}
+
+bool EntryPanel::enterRecord() {
+    if (refused()) return false;
+    RecordTable& table = app_.lists->tables();
+    const std::string failure =
+        GBK("录入新记录时创建失败，请重开软件再试，还是不行请删除然后新建！");
+    {
+        RecordBatch batch(table);
+        if (!table.addBlankRecord()) {
+            warn(failure, table.lastErrorMessage());
+            return false;
+        }
+        transferToRecord();
+        // A record that did not reach the disk is not shown as entered; the inputs keep it.
+        if (!batch.commit()) {
+            warn(failure, table.lastErrorMessage());
+            return false;
+        }
+    }
+    showEntered(0);
+    return true;
+}
+
+bool EntryPanel::modifyRecord() {
+    if (refused()) return false;
+    const int row = app_.grid.firstSelectedRow();
+    if (row == -1) {
+        warn(GBK("修改前先选中一个记录！"), app_.productTitle);
+        return false;
+    }
+    RecordTable& table = app_.lists->tables();
+    {
+        RecordBatch batch(table);
+        if (!table.goToBookmark(app_.grid.rowRecord(row).bookmark)) return false;
+        transferToRecord();
+        if (!batch.commit()) {
+            warn(GBK("修改记录失败，记录保持原样！"), table.lastErrorMessage());
+            return false;
+        }
+    }
+    showEntered(row);
+    return true;
+}
+
+void EntryPanel::showEntered(int replaceRow) {
+    const int record = app_.lists->tables().recordNumber();
+    const int rowsBefore = app_.grid.rowCount();
+    std::vector<std::string> rowTexts;
+    app_.listTree->showRecord(record, rowTexts, true, true, replaceRow);
+    // A new record empties the inputs for the next one; a modified one stays in them.
+    if (replaceRow == 0) buildEntryControls();
+    app_.lists->saveListState(true);
+    const int shownRow = replaceRow != 0 ? replaceRow : app_.grid.rowCount();
+    if (replaceRow != 0 || app_.grid.rowCount() > rowsBefore)
+        app_.listTree->applyColumnWidthMode(shownRow);
+}
+
+std::vector<KeyValueItem> EntryPanel::keyValues(int button) {
+    if (button < 0 || static_cast<size_t>(button) >= layout_.keyButtons.size()) return {};
+    const EntryKeyButton& key = layout_.keyButtons[static_cast<size_t>(button)];
+    popupField_ = key.field;
+    app_.listTree->refreshKeyFieldNodes();
+    const std::vector<int>& nodes = app_.treeNavigation.keyFieldNodes;
+    // A tree edited by hand may lack the field's node: then there is nothing to offer.
+    if (key.keyOrdinal < 1 || static_cast<size_t>(key.keyOrdinal) > nodes.size()) return {};
+    TreeItemReader reader;
+    reader.loadItemData(app_.tree.itemData());
+    std::vector<std::string> texts;
+    std::vector<int32_t> bookmarks;
+    reader.childrenAtLevel(3, nodes[static_cast<size_t>(key.keyOrdinal - 1)], &texts, &bookmarks);
+    std::vector<KeyValueItem> items;
+    for (size_t i = 0; i < texts.size() && i < bookmarks.size(); ++i)
+        items.push_back({texts[i], bookmarks[i]});
+    return items;
+}
+
+int EntryPanel::firstInput(int field, int part) const {
+    for (size_t i = 0; i < layout_.inputs.size(); ++i)
+        if (layout_.inputs[i].field == field && layout_.inputs[i].part == part &&
+            !layout_.inputs[i].checkBox)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void EntryPanel::keyValueChosen(const KeyValueItem& item) {
+    if (item.text.empty()) return;
+    const int field = popupField_;
+    const std::vector<ListField>& fields = app_.currentList.fields;
+    if (field < 1 || static_cast<size_t>(field) > fields.size()) return;
+    const int32_t type = fields[static_cast<size_t>(field - 1)].type;
+    std::vector<std::string> parts{item.text};
+    if (type == FieldType::Link || type == FieldType::QqLink || type == FieldType::FtpLink) {
+        // The tree shows a link's title only; the record it came from holds the whole value.
+        std::string stored;
+        RecordBatch hold(app_.lists->tables());
+        if (app_.lists->tables().goToBookmark(item.bookmark))
+            stored = app_.lists->fieldValueText(field);
+        hold.commit();
+        parts = splitValue(stored.empty() ? item.text : stored, 3);
+        if (type != FieldType::FtpLink) parts.resize(2);
+    }
+    for (size_t part = 0; part < parts.size(); ++part) {
+        const int input = firstInput(field, static_cast<int>(part + 1));
+        if (input >= 0) view_.setInputText(input, parts[part]);
+    }
+}

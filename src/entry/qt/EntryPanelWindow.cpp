@@ -1,0 +1,142 @@
+#include "entry/qt/EntryPanelWindow.h"
+
+#include <QCheckBox>
+#include <QCursor>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QToolButton>
+
+#include "platform/LogicalText.h"
+#include "platform/TextCodec.h"
+#include "platform/qt/QtText.h"
+
+namespace {
+
+// The grey of the hints and the red of key fields' labels.
+const QColor kHintColour(128, 128, 128);
+const QColor kKeyColour(255, 0, 0);
+
+QRect rectOf(const EntryRect& r) {
+    return QRect(r.left, r.top, r.width, r.height);
+}
+
+}  // namespace
+
+EntryPanelWindow::EntryPanelWindow(AppContext& app, Dialogs& dialogs, QWidget* owner)
+    : QWidget(owner, Qt::Window) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(toQString(GBK("数据录入面板 - 点击主界面记录可以传值到本面板")));
+    setFixedWidth(EntryMetrics::kDesignedWidth);
+    resize(EntryMetrics::kDesignedWidth, EntryMetrics::kDesignedHeight);
+    QPalette hints = palette();
+    hints.setColor(QPalette::PlaceholderText, kHintColour);
+    setPalette(hints);
+    enter_ = new QPushButton(toQString(GBK("录入")), this);
+    modify_ = new QPushButton(toQString(GBK("修改")), this);
+    panel_ = std::make_unique<EntryPanel>(app, dialogs, static_cast<EntryPanelView&>(*this));
+    connect(enter_, &QPushButton::clicked, this, [this] { panel_->enterRecord(); });
+    connect(modify_, &QPushButton::clicked, this, [this] { panel_->modifyRecord(); });
+    panel_->buildEntryControls();
+}
+
+EntryPanelWindow::~EntryPanelWindow() = default;
+
+int EntryPanelWindow::clientWidth() const {
+    return width();
+}
+
+QWidget* EntryPanelWindow::makeInput(const EntryInput& spec) {
+    if (spec.checkBox) return new QCheckBox(QStringLiteral("OK"), this);
+    if (spec.multiLine) {
+        auto* box = new QPlainTextEdit(this);
+        box->setPlaceholderText(toQString(spec.hint));
+        box->setTabChangesFocus(true);
+        return box;
+    }
+    auto* box = new QLineEdit(this);
+    box->setPlaceholderText(toQString(spec.hint));
+    if (spec.mode == EntryInputMode::IntegerOnly)
+        box->setValidator(new QRegularExpressionValidator(QRegularExpression("-?[0-9]*"), box));
+    else if (spec.mode == EntryInputMode::DecimalOnly)
+        box->setValidator(
+            new QRegularExpressionValidator(QRegularExpression("-?[0-9]*\\.?[0-9]*"), box));
+    return box;
+}
+
+void EntryPanelWindow::showLayout(const EntryLayout& layout) {
+    for (QWidget* w : inputs_) delete w;
+    for (QLabel* w : labels_) delete w;
+    for (QToolButton* w : keyButtons_) delete w;
+    inputs_.clear();
+    labels_.clear();
+    keyButtons_.clear();
+    for (const EntryLabel& spec : layout.labels) {
+        auto* label = new QLabel(toQString(spec.text), this);
+        label->setGeometry(rectOf(spec.rect));
+        if (spec.key) {
+            QPalette red = label->palette();
+            red.setColor(QPalette::WindowText, kKeyColour);
+            label->setPalette(red);
+        }
+        label->show();
+        labels_.push_back(label);
+    }
+    for (const EntryInput& spec : layout.inputs) {
+        QWidget* input = makeInput(spec);
+        input->setGeometry(rectOf(spec.rect));
+        input->show();
+        inputs_.push_back(input);
+    }
+    for (size_t i = 0; i < layout.keyButtons.size(); ++i) {
+        auto* button = new QToolButton(this);
+        button->setText(toQString(GBK("▼")));
+        button->setGeometry(rectOf(layout.keyButtons[i].rect));
+        connect(button, &QToolButton::clicked, this,
+                [this, i] { showKeyValueMenu(static_cast<int>(i)); });
+        button->show();
+        keyButtons_.push_back(button);
+    }
+    enter_->setGeometry(rectOf(layout.enterButton));
+    modify_->setGeometry(rectOf(layout.modifyButton));
+    setFixedHeight(layout.windowHeight);
+    // The first box takes the typing, as the user expects of a fresh form.
+    if (!inputs_.empty()) inputs_.front()->setFocus();
+    activateWindow();
+}
+
+std::string EntryPanelWindow::inputText(int input) const {
+    QWidget* w = inputs_.at(static_cast<size_t>(input));
+    if (auto* check = qobject_cast<QCheckBox*>(w)) return logicalText(check->isChecked());
+    if (auto* lines = qobject_cast<QPlainTextEdit*>(w)) return toGbk(lines->toPlainText());
+    return toGbk(static_cast<QLineEdit*>(w)->text());
+}
+
+void EntryPanelWindow::setInputText(int input, const std::string& text) {
+    QWidget* w = inputs_.at(static_cast<size_t>(input));
+    if (auto* check = qobject_cast<QCheckBox*>(w))
+        check->setChecked(isTrueText(text));
+    else if (auto* lines = qobject_cast<QPlainTextEdit*>(w))
+        lines->setPlainText(toQString(text));
+    else
+        static_cast<QLineEdit*>(w)->setText(toQString(text));
+}
+
+std::unique_ptr<QMenu> EntryPanelWindow::keyValueMenu(int button) {
+    // Owned by the caller alone: the panel may close while its menu is still held.
+    auto menu = std::make_unique<QMenu>();
+    for (const KeyValueItem& item : panel_->keyValues(button)) {
+        QAction* action = menu->addAction(toQString(item.text));
+        connect(action, &QAction::triggered, this, [this, item] { panel_->keyValueChosen(item); });
+    }
+    return menu;
+}
+
+void EntryPanelWindow::showKeyValueMenu(int button) {
+    std::unique_ptr<QMenu> menu = keyValueMenu(button);
+    // A key field without values offers nothing.
+    if (!menu->isEmpty()) menu->exec(QCursor::pos());
+}

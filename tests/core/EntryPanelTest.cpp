@@ -1,0 +1,174 @@
+#include "entry/EntryPanel.h"
+
+#include <gtest/gtest.h>
+
+#include "app/AppContext.h"
+#include "app/Startup.h"
+#include "app/ToolbarButtons.h"
+#include "app/ToolbarCommands.h"
+#include "lists/ListStore.h"
+#include "lists/ListTreeController.h"
+#include "platform/TextCodec.h"
+#include "platform/sqlite/SqliteRecordTable.h"
+#include "support/FakeMainWindowView.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempDir.h"
+
+namespace {
+
+// The panel's window as a table of texts, one per input of the layout shown last.
+class FakeEntryView : public EntryPanelView {
+  public:
+    int clientWidth() const override { return EntryMetrics::kDesignedWidth; }
+    void showLayout(const EntryLayout& layout) override {
+        texts.assign(layout.inputs.size(), std::string());
+        checkBoxes.clear();
+        for (const EntryInput& in : layout.inputs) checkBoxes.push_back(in.checkBox);
+        ++layouts;
+    }
+    std::string inputText(int input) const override {
+        const std::string& t = texts.at(static_cast<size_t>(input));
+        return checkBoxes.at(static_cast<size_t>(input)) ? logicalText(isTrueText(t)) : t;
+    }
+    void setInputText(int input, const std::string& text) override {
+        texts.at(static_cast<size_t>(input)) = text;
+    }
+
+    std::vector<std::string> texts;
+    std::vector<bool> checkBoxes;
+    int layouts = 0;
+};
+
+// 平台 (key), 链接 (key link), QQ, FTP, 数量, 是否, PING.
+FormSpec entryForm() {
+    return {GBK("录入"),
+            {{GBK("平台"), FieldType::Text, 10, 0, true},
+             {GBK("链接"), FieldType::Link, 0, 0, true},
+             {"QQ", FieldType::QqLink, 0, 0, false},
+             {"FTP", FieldType::FtpLink, 0, 0, false},
+             {GBK("数量"), FieldType::Integer, 0, 0, false},
+             {GBK("是否"), FieldType::Logical, 0, 0, false},
+             {"PING", FieldType::Ping, 0, 2, false}}};
+}
+
+class EntryPanelTest : public testing::Test {
+  protected:
+    EntryPanelTest() : app(dir.path()) {
+        openSettingsFile(app);
+        app.formLibrary = {entryForm()};
+        connectLists(app, std::make_unique<SqliteRecordTable>(), dialogs, {});
+        fillFormSelector(view.selector, app.formLibrary, 0, true);
+        ToolbarCommands(app, view, dialogs).toolbarClicked(ToolbarButton::NewList);
+        panel.buildEntryControls();
+    }
+    // Types the texts into the boxes in layout order (9 boxes and the check box).
+    void type(std::vector<std::string> texts) {
+        for (std::string& t : texts) t = utf8ToGbk(t);
+        ASSERT_EQ(texts.size(), entry.texts.size());
+        entry.texts = texts;
+    }
+    std::string stored(int record, int field) {
+        RecordBatch hold(app.lists->tables());
+        app.lists->tables().goTo(record);
+        std::string text = app.lists->fieldValueText(field);
+        hold.commit();
+        return text;
+    }
+    std::vector<std::string> valueNodes(int keyField) {
+        app.listTree->refreshKeyFieldNodes();
+        std::vector<std::string> texts;
+        for (int node : app.tree.children(app.treeNavigation.keyFieldNodes.at(keyField)))
+            texts.push_back(app.tree.item(node).text);
+        return texts;
+    }
+
+    TempDir dir;
+    AppContext app;
+    ScriptedDialogs dialogs;
+    FakeMainWindowView view;
+    FakeEntryView entry;
+    EntryPanel panel{app, dialogs, entry};
+};
+
+}  // namespace
+
+TEST_F(EntryPanelTest, EnteredLinksTakeTheirHostOrNumberAsTitleAndReachGridAndTree) {
+    ASSERT_EQ(app.currentList.name, GBK("录入"));
+    ASSERT_EQ(entry.texts.size(), 10u);
+    type({"pc", "", "http://www.example.com/x/y", "", "10001", "u", "", "127.0.0.1", "7x", "真"});
+    EXPECT_TRUE(panel.enterRecord());
+    EXPECT_EQ(stored(1, 1), "pc");
+    EXPECT_EQ(stored(1, 2), "www.example.com||http://www.example.com/x/y");
+    EXPECT_EQ(stored(1, 3), "10001||10001");
+    EXPECT_EQ(stored(1, 4), "u||||127.0.0.1");
+    EXPECT_EQ(stored(1, 5), "7");
+    EXPECT_EQ(stored(1, 6), GBK("真"));
+    EXPECT_EQ(stored(1, 7), "");
+    ASSERT_EQ(app.grid.rowCount(), 1);
+    EXPECT_EQ(app.grid.rowRecord(1).cells[1], "www.example.com");
+    EXPECT_EQ(valueNodes(0), (std::vector<std::string>{"pc"}));
+    EXPECT_EQ(valueNodes(1), (std::vector<std::string>{"www.example.com"}));
+    // The inputs are empty again for the next record.
+    EXPECT_EQ(entry.layouts, 2);
+    EXPECT_EQ(entry.texts, std::vector<std::string>(10));
+}
+
+TEST_F(EntryPanelTest, AGridRecordFillsThePanelAndModifyRewritesItsRow) {
+    type({"a", "T", "example.com/p", "", "", "", "", "", "1", ""});
+    ASSERT_TRUE(panel.enterRecord());
+    type({"b", "", "", "", "", "", "", "", "2", ""});
+    ASSERT_TRUE(panel.enterRecord());
+    EXPECT_EQ(stored(2, 2), "||");
+
+    dialogs.expectMessage(GBK("修改前先选中一个记录！"), MessageIcon::Exclamation);
+    EXPECT_FALSE(panel.modifyRecord());
+
+    app.grid.selectRow(1, true);
+    panel.recordChosen(app.grid.rowRecord(1).bookmark);
+    EXPECT_EQ(entry.texts, (std::vector<std::string>{"a", "T", "example.com/p", "", "", "", "", "",
+                                                     "1", GBK("假")}));
+    entry.texts[0] = "c";
+    entry.texts[8] = "9";
+    EXPECT_TRUE(panel.modifyRecord());
+    EXPECT_EQ(stored(1, 1), "c");
+    EXPECT_EQ(stored(1, 5), "9");
+    EXPECT_EQ(app.grid.rowRecord(1).cells[0], "c");
+    EXPECT_EQ(app.grid.rowCount(), 2);
+    // The value node of the new key value exists; the inputs keep what was written.
+    EXPECT_EQ(valueNodes(0), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(entry.texts[0], "c");
+}
+
+TEST_F(EntryPanelTest, AKeyValueOfALinkFieldFillsBothBoxesFromItsRecord) {
+    type({"a", "", "http://h1/x", "", "", "", "", "", "", ""});
+    ASSERT_TRUE(panel.enterRecord());
+    type({"b", "T2", "http://h2/", "", "", "", "", "", "", ""});
+    ASSERT_TRUE(panel.enterRecord());
+    // Button 0 belongs to 平台, button 1 to 链接.
+    std::vector<KeyValueItem> values = panel.keyValues(1);
+    ASSERT_EQ(values.size(), 2u);
+    EXPECT_EQ(values[0].text, "h1");
+    EXPECT_EQ(values[1].text, "T2");
+    panel.keyValueChosen(values[1]);
+    EXPECT_EQ(entry.texts[1], "T2");
+    EXPECT_EQ(entry.texts[2], "http://h2/");
+    values = panel.keyValues(0);
+    ASSERT_EQ(values.size(), 2u);
+    panel.keyValueChosen(values[0]);
+    EXPECT_EQ(entry.texts[0], "a");
+    // A tree that lost its key-field nodes offers nothing.
+    app.tree.deleteItem(app.treeNavigation.keyFieldNodes.at(1));
+    EXPECT_TRUE(panel.keyValues(1).empty());
+    EXPECT_TRUE(panel.keyValues(7).empty());
+}
+
+TEST_F(EntryPanelTest, NothingIsWrittenWhileAFieldCheckRuns) {
+    app.checkRunning = true;
+    type({"a", "", "", "", "", "", "", "", "", ""});
+    for (bool modify : {false, true}) {
+        dialogs.expectMessage(GBK("正在执行PING，不允许操作！"), MessageIcon::Exclamation);
+        EXPECT_FALSE(modify ? panel.modifyRecord() : panel.enterRecord());
+    }
+    EXPECT_EQ(app.lists->tables().recordCount(), 0);
+    EXPECT_EQ(entry.texts[0], "a");
+}
