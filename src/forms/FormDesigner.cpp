@@ -1,9 +1,8 @@
 #include "forms/FormDesigner.h"
 
 #include "forms/FormLibraryStore.h"
-#include "lists/ListStore.h"
+#include "forms/NameRules.h"
 #include "platform/Dialogs.h"
-#include "platform/GbkText.h"
 #include "platform/NumberText.h"
 #include "platform/TextCodec.h"
 #include "settings/SettingsStore.h"
@@ -16,12 +15,6 @@ constexpr int32_t kTypeCodes[] = {FieldType::Text,         FieldType::DateTime, 
                                   FieldType::QqLink,       FieldType::Ping};
 constexpr int kTypeCount = sizeof kTypeCodes / sizeof kTypeCodes[0];
 constexpr int kMaxTextLength = 512;
-
-bool holdsControlCharacter(const std::string& name) {
-    for (unsigned char ch : name)
-        if (ch < 0x20 || ch == 0x7f) return true;
-    return false;
-}
 
 }  // namespace
 
@@ -44,20 +37,13 @@ int designerTypeItem(int32_t code) {
 }
 
 std::string formNameProblem(const std::string& name) {
-    // A new form starts without a name, and may keep it until the user gives one.
-    if (name.empty()) return {};
-    // A list made from the form is named after it, and the name is a key of the settings file.
-    if (!isNewListName(name) || name.front() == '[' || findText(name, "]") != std::string::npos ||
-        holdsControlCharacter(name))
-        return GBK("表单名称不能以“[”开头，不能含有“]”“=”“/”或控制字符，也不能太长");
-    return {};
+    // A new form starts without a name, and may keep it until the user gives one. A list made
+    // from the form is named after it.
+    return name.empty() ? std::string() : listNameRefusal(name);
 }
 
 std::string fieldNameProblem(const std::string& name) {
-    // "|" separates the parts of a stored field; a Chinese character's second byte may be one.
-    if (findText(name, "|") != std::string::npos || holdsControlCharacter(name))
-        return GBK("字段名称不能含有“|”或控制字符");
-    return {};
+    return fieldNameRefusal(name);
 }
 
 FormDesigner::FormDesigner(FormLibrary& library, SettingsStore& settings, Dialogs& dialogs,

@@ -2,23 +2,18 @@
 // A list's files and definition. Each list is a record table "<run directory>/程序数据/<name>.edb"
 // (with its companion ".edt"), open under its name as alias, and a copy of its form's fields kept
 // in the settings section "使用表单库" under its name. Names never lead outside the program-data
-// folder: a name holding "/" or a NUL byte, or one that is empty, "." or "..", is refused
-// everywhere.
+// folder (isSafeListName); new names follow listNameRefusal.
 #include <functional>
 #include <optional>
 #include <string>
 
 #include "forms/FieldModel.h"
+#include "forms/NameRules.h"
 #include "lists/CurrentList.h"
 #include "platform/RecordTable.h"
 
 class Dialogs;
 class SettingsStore;
-
-// Whether a list name can be a file name inside the program-data folder.
-bool isSafeListName(const std::string& name);
-// Whether a new list, or a list renamed, may take the name: a safe name without "=".
-bool isNewListName(const std::string& name);
 
 class ListStore {
   public:
@@ -34,7 +29,8 @@ class ListStore {
 
     // Creates the table of a new list from the form under the first free name made of the form's
     // name and a counter (none, 1, 2, ...) and makes it the current list, its fields with width 0.
-    // On failure shows "新建列表失败，..." and returns nothing.
+    // On failure shows why (a name that cannot be stored, or "新建列表失败，...") and returns
+    // nothing.
     std::optional<std::string> createList(const FormSpec& form);
     // Opens the list's table, or makes it current when it is open already.
     bool openList(const std::string& name);

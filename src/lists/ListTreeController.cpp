@@ -295,7 +295,13 @@ bool ListTreeController::finishRename(const std::string& newText) {
     if (tree_.depth(selected) != 1) return false;
     std::string oldName = tree_.item(selected).text;
     if (newText == oldName) return false;
+    if (std::string refusal = listNameRefusal(newText); !refusal.empty()) {
+        dialogs_.showMessage(refusal, {}, MessageIcon::Exclamation);
+        return false;
+    }
     if (!store_.renameListFiles(oldName, newText)) {
+        dialogs_.showMessage(GBK("列表改名失败：已有同名的列表，或列表的文件无法改名！"), {},
+                             MessageIcon::Exclamation);
         // The list keeps its files and name: open it again.
         store_.openList(oldName);
         return false;

@@ -144,7 +144,7 @@ TEST_F(ListStoreTest, NamesThatWouldLeaveTheDataFolderOrNameNoFileAreRefused) {
     const std::string unsafe[] = {
         "../victim", "../../escape", "a/b", "..", ".", std::string("x\0/../../y", 10), ""};
     for (const auto& name : unsafe) {
-        dialogs.expectMessage(createFailedText(), MessageIcon::Exclamation);
+        dialogs.expectMessage(listNameRefusal(name), MessageIcon::Exclamation);
         EXPECT_FALSE(store.createList(formOf(name, {field})));
         EXPECT_FALSE(store.renameListFiles("good", name));
         EXPECT_FALSE(store.openList(name));
@@ -160,13 +160,36 @@ TEST_F(ListStoreTest, NamesWithAnEqualsSignAreRefusedSoThatTwoDefinitionsNeverSh
     FieldSpec a{"a", FieldType::Text, 10, 0, false}, b{"b", FieldType::Text, 10, 0, false};
     ASSERT_TRUE(store.createList(formOf("a", {a})));
     store.saveListState(false);
-    dialogs.expectMessage(createFailedText(), MessageIcon::Exclamation);
+    dialogs.expectMessage(GBK("名称不能含有“]”、“=”或“/”！"), MessageIcon::Exclamation);
     EXPECT_FALSE(store.createList(formOf("a=b", {b})));
     EXPECT_FALSE(store.renameListFiles("a", "a=b"));
     EXPECT_TRUE(exists(store.listTablePath("a")));
     store.loadListDefinition("a");
     ASSERT_EQ(current.fields.size(), 1u);
     EXPECT_EQ(current.fields[0].name, "a");
+}
+
+TEST_F(ListStoreTest, ANameAsLongAsAllowedKeepsEveryFileTheTableWritesWithinTheFileSystem) {
+    // A commit over both files makes the record table write a super-journal beside the table,
+    // whose name is the longest of all.
+    const std::string name(kMaxListNameFileBytes, 'n');
+    FieldSpec text{"t", FieldType::Text, 10, 0, false}, note{"l", FieldType::LongText, 0, 0, false};
+    ASSERT_TRUE(store.createList(formOf(name, {text, note})));
+    ASSERT_TRUE(store.openList(name));
+    RecordBatch batch(tables);
+    ASSERT_TRUE(tables.addBlankRecord());
+    ASSERT_TRUE(tables.write(1, std::string("a")));
+    ASSERT_TRUE(tables.write(2, std::string(5000, 'z')));
+    EXPECT_TRUE(batch.commit()) << tables.lastErrorMessage();
+}
+
+TEST_F(ListStoreTest, ACreateFromAFormWhoseNameCannotBeStoredSaysWhyAndLeavesNoFile) {
+    FieldSpec a{"a", FieldType::Text, 10, 0, false};
+    for (const std::string name : {GBK("[主界面]"), std::string("a\r\nb")}) {
+        dialogs.expectMessage(listNameRefusal(name), MessageIcon::Exclamation);
+        EXPECT_FALSE(store.createList(formOf(name, {a})));
+        EXPECT_FALSE(exists(store.listTablePath(name)));
+    }
 }
 
 TEST_F(ListStoreTest, SelectingAListTwiceOnlyMakesItCurrentAgain) {

@@ -23,6 +23,10 @@ namespace {
 
 const std::string kKey = GBK("平台");
 
+const std::string& renameFailedText() {
+    return GBK("列表改名失败：已有同名的列表，或列表的文件无法改名！");
+}
+
 // 平台 (key), 名称, 备注.
 FormSpec testForm(const std::string& name) {
     return {name,
@@ -373,7 +377,15 @@ TEST_F(ListTreeControllerTest, OnlyListNodesAreRenamedAndNeverOntoAnotherList) {
     EXPECT_FALSE(controller.mayRename(a + 1));
     EXPECT_FALSE(controller.mayRename(a + 2));
 
-    for (const std::string refused : {"B", "A", "../A", "a/b"}) {
+    // Each refusal says why, except giving the list the name it has.
+    dialogs.expectMessage(renameFailedText(), MessageIcon::Exclamation)
+        .expectMessage(listNameRefusal("../A"), MessageIcon::Exclamation)
+        .expectMessage(listNameRefusal("a/b"), MessageIcon::Exclamation)
+        .expectMessage(listNameRefusal(GBK("[主界面]")), MessageIcon::Exclamation)
+        .expectMessage(listNameRefusal("x\r\ny"), MessageIcon::Exclamation);
+    for (const std::string refused :
+         {std::string("B"), std::string("A"), std::string("../A"), std::string("a/b"),
+          GBK("[主界面]"), std::string("x\r\ny")}) {
         EXPECT_FALSE(controller.finishRename(refused)) << refused;
         EXPECT_EQ(tree.item(a).text, "A");
         EXPECT_TRUE(tables.isOpen(store.listTablePath("A"))) << refused;

@@ -349,8 +349,13 @@ class MainWindowTest : public QObject {
         QVERIFY(model->setData(firstList, QString::fromUtf8("网站清单"), Qt::EditRole));
         QCOMPARE(firstList.data().toString(), QString::fromUtf8("网站清单"));
         QCOMPARE(gbkToUtf8(program.context().currentList.name), std::string("网站清单"));
-        // The name of another list is taken: the node keeps its name.
+        // The name of another list is taken, and a name that would read as a settings section
+        // cannot be stored: each says why and the node keeps its name.
+        program.dialogs.expectMessage(GBK("列表改名失败：已有同名的列表，或列表的文件无法改名！"),
+                                      MessageIcon::Exclamation);
         QVERIFY(!model->setData(firstList, QString::fromUtf8("示例表单1"), Qt::EditRole));
+        program.dialogs.expectMessage(GBK("名称不能以“[”开头！"), MessageIcon::Exclamation);
+        QVERIFY(!model->setData(firstList, QString::fromUtf8("[主界面]"), Qt::EditRole));
         QCOMPARE(firstList.data().toString(), QString::fromUtf8("网站清单"));
 
         program.restart();

@@ -5,7 +5,7 @@
 #include <random>
 #include <set>
 
-#include "platform/GbkText.h"
+#include "forms/NameRules.h"
 #include "platform/TextCodec.h"
 #include "platform/sqlite/ColumnValue.h"
 #include "platform/sqlite/SqliteStatement.h"
@@ -212,9 +212,8 @@ std::string columnsProblem(const std::vector<ColumnDefinition>& columns) {
     if (columns.empty()) return GBK("没有字段");
     std::set<std::string> names;
     for (const auto& c : columns) {
-        bool refused = c.name.empty() || findText(c.name, "|") != std::string::npos;
-        for (unsigned char b : c.name) refused = refused || b < 0x20 || b == 0x7F;
-        if (refused) return GBK("字段名含有不允许的字符：") + c.name;
+        if (c.name.empty() || !fieldNameRefusal(c.name).empty())
+            return GBK("字段名含有不允许的字符：") + c.name;
         if (!names.insert(c.name).second) return GBK("字段名重复：") + c.name;
     }
     return {};
