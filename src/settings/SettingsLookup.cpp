@@ -13,6 +13,10 @@ bool followsLineEnd(std::string_view content, size_t pos) {
     return pos == 0 || (pos >= 2 && content.substr(pos - 2, 2) == kLineEnd);
 }
 
+bool endsLine(std::string_view content, size_t pos) {
+    return pos == content.size() || content.substr(pos, 2) == kLineEnd;
+}
+
 }  // namespace
 
 std::optional<SectionPlace> locateSection(std::string_view content, std::string_view section) {
@@ -21,7 +25,10 @@ std::optional<SectionPlace> locateSection(std::string_view content, std::string_
     header += ']';
     for (size_t at = findText(content, header); at != npos;
          at = findText(content, header, at + 1)) {
-        if (followsLineEnd(content, at)) return SectionPlace{at, at + header.size() - 1};
+        // Only a whole line is a header: earlier versions wrote keys such as "[主界面]=..." into
+        // other sections.
+        if (followsLineEnd(content, at) && endsLine(content, at + header.size()))
+            return SectionPlace{at, at + header.size() - 1};
     }
     return std::nullopt;
 }

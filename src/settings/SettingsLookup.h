@@ -15,7 +15,8 @@ struct KeyPlace {
     size_t valueEnd;    // the CR of the line end, or the content's end
 };
 
-// The first "[" name "]" that starts the content or follows CR LF.
+// The first line "[" name "]": it starts the content or follows CR LF, and ends the content or
+// is followed by CR LF.
 std::optional<SectionPlace> locateSection(std::string_view content, std::string_view section);
 
 // The first CR LF key "=" after the section's header, unless a header line lies before it.

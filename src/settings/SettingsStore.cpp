@@ -169,7 +169,37 @@ int SettingsStore::renameKeyNow(const std::string& section, const std::string& o
     return persist();
 }
 
+void SettingsStore::beginBatch() {
+    if (batchDepth_++ == 0) {
+        batchStart_ = content_;
+        batchChanged_ = false;
+    }
+}
+
+int SettingsStore::commitBatch() {
+    if (batchDepth_ == 0 || --batchDepth_ > 0 || !batchChanged_) return Done;
+    batchChanged_ = false;
+    // One warning per run of failures covers the batch too.
+    const int result = persist();
+    if (result != Done) content_ = batchStart_;
+    batchStart_.clear();
+    return result;
+}
+
+void SettingsStore::rollbackBatch() {
+    if (batchDepth_ == 0) return;
+    // An inner batch undoes the outermost one: its changes belong together.
+    batchDepth_ = 0;
+    batchChanged_ = false;
+    content_ = std::move(batchStart_);
+    batchStart_.clear();
+}
+
 int SettingsStore::persist() {
+    if (batchDepth_ > 0) {
+        batchChanged_ = true;
+        return Done;
+    }
     if (!writable_) return Done;  // working on content alone, as when the file is read-only
     if (replaceFileAtomically(path_, content_)) {
         warnedAboutDisk_ = false;

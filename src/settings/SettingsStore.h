@@ -54,6 +54,17 @@ class SettingsStore {
     // Gives a key of the named section a new name; Done, NoSuchSection, NoSuchKey or Queued.
     int renameKey(std::string_view section, std::string_view oldKey, std::string_view newKey);
 
+    // Changes made between beginBatch and the matching commitBatch reach the file as one atomic
+    // replace when the outermost batch commits: the file never holds some of them without the
+    // others. Reads and the content see each change at once. SettingsBatch is the usual way.
+    void beginBatch();
+    // Done, or Failed when the file could not be written: the content then returns to what it was
+    // when the outermost batch began, as the file still holds it.
+    int commitBatch();
+    // Undoes in the content every change since the outermost batch began; nothing is written.
+    void rollbackBatch();
+    bool writable() const { return writable_; }
+
     // True while a change is being carried out; changes requested meanwhile wait in order.
     bool busy() const { return busy_; }
     size_t pendingCount() const { return pending_.size(); }
@@ -87,7 +98,36 @@ class SettingsStore {
     bool warnedAboutDisk_ = false;
     bool busy_ = false;
     std::deque<PendingChange> pending_;
+    int batchDepth_ = 0;
+    bool batchChanged_ = false;
+    std::string batchStart_;  // the content when the outermost batch began
     FileLock lock_;
     UiYield yieldToUi_;
     Dialogs* dialogs_;
+};
+
+// One group of settings changes: rolled back unless committed, as RecordBatch.
+class SettingsBatch {
+  public:
+    explicit SettingsBatch(SettingsStore& store) : store_(store) { store_.beginBatch(); }
+    ~SettingsBatch() { rollback(); }
+    SettingsBatch(const SettingsBatch&) = delete;
+    SettingsBatch& operator=(const SettingsBatch&) = delete;
+
+    // True when the changes are on the disk (or the store works on its content alone); false when
+    // they could not be written and are undone.
+    bool commit() {
+        if (!open_) return false;
+        open_ = false;
+        return store_.commitBatch() == SettingsStore::Done;
+    }
+    void rollback() {
+        if (!open_) return;
+        open_ = false;
+        store_.rollbackBatch();
+    }
+
+  private:
+    SettingsStore& store_;
+    bool open_ = true;
 };

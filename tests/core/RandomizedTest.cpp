@@ -75,11 +75,8 @@ class LineModel {
         }
         auto line = keyLine(*header, key);
         if (!line) {
-            // The new key goes directly after the header's "]": whatever followed it on that line
-            // becomes the new key's old value.
-            std::string rest = lines_[*header].substr(section.size() + 2);
-            lines_[*header].resize(section.size() + 2);
-            lines_.insert(lines_.begin() + static_cast<long>(*header) + 1, key + "=" + rest);
+            // The new key goes directly under the header.
+            lines_.insert(lines_.begin() + static_cast<long>(*header) + 1, key + "=");
             line = *header + 1;
         }
         lines_[*line] = key + "=" + value;
@@ -99,7 +96,7 @@ class LineModel {
     static bool startsWith(const std::string& line, const std::string& prefix) {
         return line.compare(0, prefix.size(), prefix) == 0;
     }
-    // "[" ... "]", the "]" a character of its own.
+    // "[" ... "]", the "]" a character of its own: a line that ends another section.
     static bool isHeader(const std::string& line) {
         if (line.size() < 2 || line.front() != '[') return false;
         size_t last = 0;
@@ -109,7 +106,7 @@ class LineModel {
 
     std::optional<size_t> headerLine(const std::string& section) const {
         for (size_t i = 0; i < lines_.size(); ++i) {
-            if (startsWith(lines_[i], "[" + section + "]")) return i;
+            if (lines_[i] == "[" + section + "]") return i;
         }
         return std::nullopt;
     }

@@ -67,6 +67,74 @@ TEST_F(SettingsFile, HeadersCountOnlyAtALineStart) {
     expectContent("[s]\r\nv=[x]\r\n[x]\r\nn=1\r\nk=2");
 }
 
+TEST_F(SettingsFile, AKeyLineThatBeginsLikeAHeaderIsNoHeader) {
+    // Earlier versions stored a list named "[主界面]" as a key of the definitions: its line must
+    // not be taken for the window's section, which would lose the window state and make every
+    // start append another section.
+    const std::string window = G("主界面"), lists = G("使用表单库");
+    const std::string original =
+        "[" + lists + "]\r\n[" + window + "]=a|10|10|0|0|100\r\n[" + window + "]\r\nw=7";
+    start(original);
+    store.selectSection(window);
+    EXPECT_EQ(store.readNumber("w"), 7);
+    EXPECT_TRUE(store.writeNumber("w", 8));
+    expectContent("[" + lists + "]\r\n[" + window + "]=a|10|10|0|0|100\r\n[" + window + "]\r\nw=8");
+    store.selectSection(lists);
+    EXPECT_EQ(store.readText("[" + window + "]"), "a|10|10|0|0|100");
+    // The same as the last line of a file.
+    TempDir::write(path(), "[a]\r\n[b]=1");
+    ASSERT_TRUE(store.open(path()));
+    store.selectSection("b");
+    EXPECT_TRUE(store.writeText("k", "2"));
+    expectContent("[a]\r\n[b]=1\r\n[b]\r\nk=2");
+}
+
+TEST_F(SettingsFile, ABatchReachesTheFileAsOneChangeWhenItsOutermostLevelCommits) {
+    start("[a]\r\nk=1");
+    {
+        SettingsBatch outer(store);
+        store.selectSection("a");
+        EXPECT_TRUE(store.writeText("k", "2"));
+        EXPECT_EQ(store.renameKey("a", "k", "m"), SettingsStore::Done);
+        {
+            SettingsBatch inner(store);
+            EXPECT_TRUE(store.writeText("n", "3"));
+            EXPECT_TRUE(inner.commit());
+        }
+        // Read back at once, but not on the disk yet.
+        EXPECT_EQ(store.readText("m"), "2");
+        EXPECT_EQ(onDisk(), "[a]\r\nk=1");
+        EXPECT_TRUE(outer.commit());
+    }
+    expectContent("[a]\r\nn=3\r\nm=2");
+    // A batch without changes writes nothing.
+    std::filesystem::remove(path());
+    {
+        SettingsBatch empty(store);
+        EXPECT_TRUE(empty.commit());
+    }
+    EXPECT_FALSE(std::filesystem::exists(path()));
+}
+
+TEST_F(SettingsFile, ABatchNotCommittedOrNotWrittenLeavesTheContentAsTheFileHoldsIt) {
+    start("[a]\r\nk=1");
+    store.selectSection("a");
+    {
+        SettingsBatch abandoned(store);
+        EXPECT_TRUE(store.writeText("k", "2"));
+    }
+    expectContent("[a]\r\nk=1");
+    // The folder goes: the batch cannot be written and is undone, with the store's one warning.
+    std::filesystem::remove_all(dir.path());
+    dialogs.expectMessage(G("配置模块出现意外，可能导致无法正常保存！详情请咨询澄溪。"),
+                          MessageIcon::Warning, MessageAnswer::Ok, G("澄溪："));
+    SettingsBatch failing(store);
+    EXPECT_TRUE(store.writeText("k", "3"));
+    EXPECT_EQ(store.renameKey("a", "k", "m"), SettingsStore::Done);
+    EXPECT_FALSE(failing.commit());
+    EXPECT_EQ(store.content(), "[a]\r\nk=1");
+}
+
 TEST_F(SettingsFile, KeysOfLaterSectionsAreMissingInEarlierOnes) {
     start("[a]\r\nk=1\r\n[b]\r\nm=2");
     store.selectSection("a");
