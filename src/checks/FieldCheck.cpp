@@ -1,0 +1,206 @@
+#include "checks/FieldCheck.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "checks/DurationText.h"
+#include "grid/RecordGrid.h"
+#include "lists/CurrentList.h"
+#include "platform/Dialogs.h"
+#include "platform/RecordTable.h"
+#include "platform/TextCodec.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// What a worker needs of its row, taken on the user-interface thread when the row is started, so
+// that no worker reads a grid that may change meanwhile.
+struct RowJob {
+    int row = 0;
+    int32_t bookmark = 0;
+    // Per field, in field order: the address to probe for a Ping field, nothing for any other
+    // field and for a Ping field whose link names no field.
+    std::vector<std::optional<std::string>> addresses;
+    std::vector<bool> isPing;
+};
+
+struct CheckResult {
+    int32_t bookmark;
+    int column;
+    std::string text;
+};
+
+}  // namespace
+
+class FieldCheck::Run {
+  public:
+    explicit Run(FieldCheck& check) : check_(check), fields_(check.list_.fields) {
+        listName_ = check.list_.name;
+    }
+
+    void run() {
+        FieldCheckState& state = check_.state_;
+        if (check_.hooks_.enableTree) check_.hooks_.enableTree(false);
+        state.workers = 0;
+        lastCommit_ = Clock::now();
+        const int rows = check_.grid_.rowCount();
+        for (int row = 1; row <= rows; ++row) {
+            if (state.stopRequested) break;
+            RowJob job = takeRow(row);
+            ++state.workers;
+            const size_t slot = threads_.size();
+            threads_.emplace_back([this, slot, job = std::move(job)] { checkRow(slot, job); });
+            while (state.workers >= kMostWorkers) waitStep();
+        }
+        while (state.workers > 0) waitStep();
+        joinFinished();
+        const bool saved = commitResults();
+        if (check_.hooks_.enableTree) check_.hooks_.enableTree(true);
+        state.running = false;
+        if (check_.hooks_.refreshGrid) check_.hooks_.refreshGrid();
+        if (!saved)
+            check_.dialogs_.showMessage(GBK("PING结果未能保存：") + commitError_,
+                                        check_.productTitle_, MessageIcon::Exclamation);
+    }
+
+  private:
+    RowJob takeRow(int row) {
+        RowJob job;
+        job.row = row;
+        const int fieldCount = static_cast<int>(fields_.size());
+        RecordGrid& grid = check_.grid_;
+        auto lock = grid.lock();
+        job.bookmark = grid.rowRecord(row).bookmark;
+        for (const ListField& field : fields_) {
+            const bool ping = field.type == FieldType::Ping;
+            job.isPing.push_back(ping);
+            if (ping && field.link >= 1 && field.link <= fieldCount)
+                job.addresses.push_back(grid.cellText(row, field.link));
+            else
+                job.addresses.emplace_back();
+        }
+        return job;
+    }
+
+    // On a worker thread.
+    void checkRow(size_t slot, const RowJob& job) {
+        {
+            std::unique_ptr<HttpClient> client = check_.makeClient_();
+            for (size_t i = 0; i < job.isPing.size(); ++i) {
+                if (job.isPing[i]) {
+                    int status = 0;
+                    const auto start = Clock::now();
+                    if (job.addresses[i] && client)
+                        status =
+                            client->probeStatus(*job.addresses[i], check_.timings_.requestWait);
+                    const auto elapsed =
+                        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+                    writeResult(job, static_cast<int>(i) + 1,
+                                checkResultText(elapsed.count(), status));
+                }
+                if (check_.state_.stopRequested) break;
+            }
+        }
+        {
+            std::lock_guard lock(doneMutex_);
+            --check_.state_.workers;
+            finished_.push_back(slot);
+        }
+        done_.notify_one();
+    }
+
+    // The result goes into the grid only where the row still shows the record it was taken
+    // from; the record itself is written by bookmark with the next commit.
+    void writeResult(const RowJob& job, int column, const std::string& text) {
+        std::lock_guard checkLock(checkLock_);
+        RecordGrid& grid = check_.grid_;
+        {
+            auto gridLock = grid.lock();
+            if (job.row <= grid.rowCount() && grid.rowRecord(job.row).bookmark == job.bookmark)
+                grid.setCellText(job.row, column, text);
+        }
+        pending_.push_back({job.bookmark, column, text});
+    }
+
+    // Waits until a worker finishes or the event step has passed, then lets events through.
+    void waitStep() {
+        {
+            std::unique_lock lock(doneMutex_);
+            done_.wait_for(lock, check_.timings_.eventStep, [this] { return !finished_.empty(); });
+        }
+        joinFinished();
+        if (Clock::now() - lastCommit_ >= check_.timings_.commitInterval) commitResults();
+        if (check_.yieldToUi_) check_.yieldToUi_();
+    }
+
+    // A finished worker's thread is joined at once, so that a long run does not keep the stacks
+    // of every row it has done.
+    void joinFinished() {
+        std::vector<size_t> finished;
+        {
+            std::lock_guard lock(doneMutex_);
+            finished.swap(finished_);
+        }
+        for (size_t slot : finished) threads_[slot].join();
+    }
+
+    // Writes the results gathered so far in one batch; on failure they are kept for the next
+    // commit, so that a reader holding the file up for a moment costs nothing.
+    bool commitResults() {
+        lastCommit_ = Clock::now();
+        std::vector<CheckResult> results;
+        {
+            std::lock_guard lock(checkLock_);
+            results.swap(pending_);
+        }
+        if (results.empty()) return true;
+        RecordTable& table = check_.tables_;
+        RecordBatch batch(table);
+        if (table.setCurrent(listName_)) {
+            for (const CheckResult& r : results)
+                if (table.goToBookmark(r.bookmark)) table.write(r.column, r.text);
+            if (batch.commit()) return true;
+        } else {
+            batch.rollback();
+        }
+        commitError_ = table.lastErrorMessage();
+        std::lock_guard lock(checkLock_);
+        pending_.insert(pending_.begin(), results.begin(), results.end());
+        return false;
+    }
+
+    FieldCheck& check_;
+    const std::vector<ListField> fields_;
+    std::string listName_;
+    std::vector<std::thread> threads_;
+    std::mutex checkLock_;  // held while a result is written
+    std::vector<CheckResult> pending_;
+    std::mutex doneMutex_;
+    std::condition_variable done_;
+    std::vector<size_t> finished_;  // slots of workers that ended and are not joined yet
+    Clock::time_point lastCommit_;
+    std::string commitError_;
+};
+
+FieldCheck::FieldCheck(RecordGrid& grid, CurrentList& list, RecordTable& tables, Dialogs& dialogs,
+                       std::string productTitle, FieldCheckState state,
+                       HttpClientFactory makeClient, UiYield yieldToUi, FieldCheckHooks hooks,
+                       FieldCheckTimings timings)
+    : grid_(grid),
+      list_(list),
+      tables_(tables),
+      dialogs_(dialogs),
+      productTitle_(std::move(productTitle)),
+      state_(state),
+      makeClient_(std::move(makeClient)),
+      yieldToUi_(std::move(yieldToUi)),
+      hooks_(std::move(hooks)),
+      timings_(timings) {}
+
+void FieldCheck::runFieldCheck() {
+    Run(*this).run();
+}

@@ -1,0 +1,311 @@
+#include "checks/FieldCheck.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <set>
+
+#include "grid/RecordGrid.h"
+#include "lists/CurrentList.h"
+#include "platform/TextCodec.h"
+#include "platform/curl/CurlHttpClient.h"
+#include "platform/sqlite/SqliteRecordTable.h"
+#include "platform/sqlite/TableFiles.h"
+#include "support/LoopbackHttpServer.h"
+#include "support/ScriptedDialogs.h"
+#include "support/ScriptedHttpClient.h"
+#include "support/TempDir.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+ListField field(const char* name, int32_t type = FieldType::Text, int32_t link = 0) {
+    ListField f;
+    f.name = name;
+    f.type = type;
+    f.length = 40;
+    f.link = link;
+    return f;
+}
+
+ListField ping(const char* name, int32_t link) {
+    return field(name, FieldType::Ping, link);
+}
+
+// The status in a result text "<number> <unit>(状态码:<status>)", or -1 when it is not one.
+int resultStatus(const std::string& text) {
+    const std::string marker = GBK("(状态码:");
+    const size_t at = text.find(marker);
+    if (at == std::string::npos || text.empty() || text.back() != ')') return -1;
+    const std::string number = text.substr(0, text.find(' '));
+    if (number.empty() || number.find_first_not_of("0123456789.") != std::string::npos) return -1;
+    const std::string status =
+        text.substr(at + marker.size(), text.size() - at - marker.size() - 1);
+    if (status.empty() || status.find_first_not_of("0123456789") != std::string::npos) return -1;
+    return std::stoi(status);
+}
+
+class FieldCheckTest : public testing::Test {
+  protected:
+    FieldCheckTest() : tables(100ms) {}
+
+    // A list with these fields and records, shown in the grid row by row.
+    void makeList(const std::vector<ListField>& fields,
+                  const std::vector<std::vector<std::string>>& rows,
+                  const std::string& name = "list") {
+        std::vector<ColumnDefinition> columns;
+        for (const ListField& f : fields) columns.push_back({f.name, ColumnType::Text, 40});
+        list.name = name;
+        ASSERT_TRUE(tables.create(tablePath(), columns)) << tables.lastErrorMessage();
+        ASSERT_TRUE(tables.open(tablePath(), name)) << tables.lastErrorMessage();
+        list.fields = fields;
+        for (const ListField& f : fields) grid.addColumn(f.name);
+        for (const auto& cells : rows) {
+            ASSERT_TRUE(tables.addBlankRecord());
+            for (size_t c = 0; c < cells.size(); ++c)
+                ASSERT_TRUE(tables.write(static_cast<int>(c) + 1, cells[c]));
+            grid.addRow(cells, tables.bookmark(), true, true);
+            bookmarks.push_back(tables.bookmark());
+        }
+    }
+    std::string tablePath() const { return dir.file(list.name + ".edb"); }
+
+    void run(HttpClientFactory makeClient = {}) {
+        FieldCheck check(
+            grid, list, tables, dialogs, "title", {running, stop, workers},
+            makeClient ? makeClient : http.factory(),
+            [this] {
+                ++yields;
+                mostWorkersSeen = std::max(mostWorkersSeen, workers.load());
+                if (onYield) onYield();
+            },
+            {.enableTree = [this](bool on) { treeStates.push_back(on); },
+             .refreshGrid = [this] { ++refreshes; }},
+            timings);
+        running = true;
+        check.runFieldCheck();
+    }
+
+    // The stored text of column c of the record shown first in row r.
+    std::string stored(int row, int column) {
+        std::string text;
+        EXPECT_TRUE(tables.goToBookmark(bookmarks[row - 1]));
+        EXPECT_TRUE(tables.readText(column, text));
+        return text;
+    }
+
+    TempDir dir;
+    SqliteRecordTable tables;
+    RecordGrid grid;
+    CurrentList list;
+    ScriptedDialogs dialogs;
+    ScriptedHttp http;
+    bool running = false;
+    std::atomic<bool> stop{false};
+    std::atomic<int> workers{0};
+    FieldCheckTimings timings;
+    std::vector<int32_t> bookmarks;
+    std::vector<bool> treeStates;
+    int refreshes = 0;
+    int yields = 0;
+    int mostWorkersSeen = 0;
+    std::function<void()> onYield;
+};
+
+}  // namespace
+
+TEST_F(FieldCheckTest, EachPingFieldGetsTimeAndStatusInGridAndRecord) {
+    makeList({field("域名"), field("IP"), ping("PING", 2), field("备注"), ping("PING2", 1)},
+             {{"a.test", "127.0.0.1:1/a", "", "x", ""}, {"b.test", "127.0.0.1:1/b", "", "y", ""}});
+    http.statuses = {
+        {"127.0.0.1:1/a", 200}, {"a.test", 301}, {"127.0.0.1:1/b", 0}, {"b.test", 404}};
+    run();
+
+    const int expected[2][2] = {{200, 301}, {0, 404}};
+    for (int row = 1; row <= 2; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(resultStatus(grid.cellText(row, 3)), expected[row - 1][0]);
+        EXPECT_EQ(resultStatus(grid.cellText(row, 5)), expected[row - 1][1]);
+        for (int column : {3, 5}) EXPECT_EQ(stored(row, column), grid.cellText(row, column));
+        EXPECT_EQ(stored(row, 4), row == 1 ? "x" : "y");
+    }
+    // Two Ping fields of one row: one after the other, in field order, by the row's own client.
+    auto probes = http.probes();
+    ASSERT_EQ(probes.size(), 4u);
+    for (const char* row : {"a", "b"}) {
+        std::vector<ScriptedHttp::Probe> mine;
+        for (const auto& p : probes)
+            if (p.address.back() == row[0] || p.address[0] == row[0]) mine.push_back(p);
+        ASSERT_EQ(mine.size(), 2u);
+        EXPECT_EQ(mine[0].address.substr(0, 9), "127.0.0.1");
+        EXPECT_EQ(mine[0].client, mine[1].client);
+        EXPECT_EQ(mine[0].thread, mine[1].thread);
+    }
+    EXPECT_EQ(http.clientsMade(), 2);
+    EXPECT_FALSE(running);
+    EXPECT_EQ(workers, 0);
+    EXPECT_EQ(treeStates, (std::vector<bool>{false, true}));
+    EXPECT_EQ(refreshes, 1);
+}
+
+TEST_F(FieldCheckTest, ALinkThatNamesNoFieldGivesStatusZeroWithoutARequest) {
+    makeList({field("地址"), ping("无", 0), ping("负", -1), ping("越界", 5)},
+             {{"127.0.0.1:1/", "", "", ""}});
+    run();
+    EXPECT_TRUE(http.probes().empty());
+    for (int column : {2, 3, 4}) {
+        SCOPED_TRACE(column);
+        EXPECT_EQ(grid.cellText(1, column), GBK("0 毫秒(状态码:0)"));
+        EXPECT_EQ(stored(1, column), grid.cellText(1, column));
+    }
+}
+
+TEST_F(FieldCheckTest, NothingToCheckEndsAtOnce) {
+    struct Case {
+        const char* what;
+        std::vector<ListField> fields;
+        std::vector<std::vector<std::string>> rows;
+    } cases[] = {
+        {"empty", {field("IP"), ping("PING", 1)}, {}},
+        {"nopings", {field("IP"), field("备注")}, {{"127.0.0.1:1/", "a"}, {"127.0.0.1:2/", ""}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        grid.clearRows(true);
+        grid.clearColumns(true);
+        bookmarks.clear();
+        treeStates.clear();
+        refreshes = 0;
+        makeList(c.fields, c.rows, c.what);
+        run();
+        EXPECT_TRUE(http.probes().empty());
+        for (size_t r = 0; r < c.rows.size(); ++r)
+            for (size_t col = 0; col < c.rows[r].size(); ++col) {
+                EXPECT_EQ(grid.cellText(int(r) + 1, int(col) + 1), c.rows[r][col]);
+                EXPECT_EQ(stored(int(r) + 1, int(col) + 1), c.rows[r][col]);
+            }
+        EXPECT_EQ(treeStates, (std::vector<bool>{false, true}));
+        EXPECT_EQ(refreshes, 1);
+        EXPECT_FALSE(running);
+    }
+}
+
+TEST_F(FieldCheckTest, AtMostFiveRowsAtOnceStartedInOrderWhileEventsGoOn) {
+    std::vector<std::vector<std::string>> rows;
+    for (int r = 1; r <= 12; ++r) rows.push_back({"127.0.0.1:1/" + std::to_string(r), ""});
+    makeList({field("IP"), ping("PING", 1)}, rows);
+    http.close();
+    std::set<std::string> firstInFlight;
+    onYield = [&] {
+        if (!firstInFlight.empty()) return;
+        http.waitForInFlight(5);
+        for (const auto& p : http.probes()) firstInFlight.insert(p.address);
+        http.open();
+    };
+    run();
+    EXPECT_EQ(firstInFlight,
+              (std::set<std::string>{"127.0.0.1:1/1", "127.0.0.1:1/2", "127.0.0.1:1/3",
+                                     "127.0.0.1:1/4", "127.0.0.1:1/5"}));
+    EXPECT_EQ(http.mostInFlight(), 5);
+    EXPECT_LE(mostWorkersSeen, 5);
+    EXPECT_EQ(http.probes().size(), 12u);
+    for (int r = 1; r <= 12; ++r) EXPECT_EQ(resultStatus(stored(r, 2)), 200) << r;
+}
+
+TEST_F(FieldCheckTest, StopStartsNoNewRowAndEndsWhenTheLastWorkerHasWritten) {
+    std::vector<std::vector<std::string>> rows;
+    for (int r = 1; r <= 10; ++r)
+        rows.push_back({"127.0.0.1:1/" + std::to_string(r), "", "127.0.0.1:2/", ""});
+    makeList({field("IP"), ping("PING", 1), field("IP2"), ping("PING2", 3)}, rows);
+    http.close();
+    onYield = [&] {
+        if (stop) return;
+        http.waitForInFlight(5);
+        stop = true;  // as the toolbar's second press does
+        http.open();
+    };
+    run();
+    // The five rows in flight finish the field they were on; the second Ping field and the other
+    // rows are never requested.
+    EXPECT_EQ(http.probes().size(), 5u);
+    for (int r = 1; r <= 10; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(resultStatus(stored(r, 2)), r <= 5 ? 200 : -1);
+        EXPECT_EQ(resultStatus(grid.cellText(r, 2)), r <= 5 ? 200 : -1);
+        EXPECT_EQ(stored(r, 4), "");
+    }
+    EXPECT_EQ(workers, 0);
+    EXPECT_FALSE(running);
+    EXPECT_EQ(treeStates, (std::vector<bool>{false, true}));
+}
+
+TEST_F(FieldCheckTest, AResultGoesToItsRecordAndOnlyIntoARowStillShowingIt) {
+    makeList({field("IP"), ping("PING", 1)},
+             {{"127.0.0.1:1/1", ""}, {"127.0.0.1:1/2", ""}, {"127.0.0.1:1/3", ""}});
+    http.close();
+    onYield = [&] {
+        if (grid.rowCount() < 3) return;
+        http.waitForInFlight(3);
+        grid.removeRow(1, true);  // rows 2 and 3 move up while their requests run
+        http.open();
+    };
+    run();
+    for (int r = 1; r <= 3; ++r) EXPECT_EQ(resultStatus(stored(r, 2)), 200) << r;
+    // Row 1 now shows the second record, row 2 the third: neither got another record's result.
+    ASSERT_EQ(grid.rowCount(), 2);
+    EXPECT_EQ(grid.rowRecord(1).bookmark, bookmarks[1]);
+    EXPECT_EQ(grid.cellText(1, 2), "");
+    EXPECT_EQ(grid.cellText(2, 2), "");
+}
+
+TEST_F(FieldCheckTest, ResultsReachTheDiskWhileTheRunGoesOn) {
+    timings.commitInterval = 50ms;
+    makeList({field("IP"), ping("PING", 1)}, {{"127.0.0.1:1/fast", ""}, {"127.0.0.1:1/held", ""}});
+    http.close({"127.0.0.1:1/held"});
+    sqlite3* outside = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(tablePath().c_str(), &outside, SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
+    const std::string count =
+        "SELECT count(*) FROM records WHERE " + storedColumnName(2) + " <> ''";
+    int seenDuringRun = -1;
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    onYield = [&] {
+        if (seenDuringRun >= 1) return;
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(outside, count.c_str(), -1, &s, nullptr) == SQLITE_OK &&
+            sqlite3_step(s) == SQLITE_ROW)
+            seenDuringRun = sqlite3_column_int(s, 0);
+        sqlite3_finalize(s);
+        if (seenDuringRun >= 1 || std::chrono::steady_clock::now() > deadline) http.open();
+    };
+    run();
+    sqlite3_close(outside);
+    EXPECT_EQ(seenDuringRun, 1);  // the fast row, while the held one was still in flight
+    EXPECT_EQ(resultStatus(stored(2, 2)), 200);
+}
+
+TEST_F(FieldCheckTest, RunsOverHttpAgainstALoopbackServer) {
+    LoopbackHttpServer server([](const std::string& target) -> LoopbackReply {
+        if (target == "/moved") return {.status = 301, .location = "/elsewhere"};
+        if (target == "/silent") return {.neverAnswer = true};
+        return {.delay = 30ms};
+    });
+    timings.requestWait = 300ms;
+    const std::string host = "127.0.0.1:" + std::to_string(server.port());
+    std::vector<std::vector<std::string>> rows = {
+        {host + "/moved", ""}, {host + "/silent", ""}, {"127.0.0.1:1/", ""}};
+    for (int r = 1; r <= 12; ++r) rows.push_back({host + "/" + std::to_string(r), ""});
+    makeList({field("IP"), ping("PING", 1)}, rows);
+    run(curlHttpClientFactory());
+
+    EXPECT_EQ(resultStatus(stored(1, 2)), 301);
+    // No answer: status 0 once the wait has passed, and about that long.
+    EXPECT_EQ(resultStatus(stored(2, 2)), 0);
+    EXPECT_EQ(stored(2, 2).find(' '), 3u) << stored(2, 2);  // "3xx 毫秒"
+    EXPECT_EQ(resultStatus(stored(3, 2)), 0);
+    for (int r = 4; r <= 15; ++r) EXPECT_EQ(resultStatus(stored(r, 2)), 200) << r;
+    EXPECT_LE(server.mostAtOnce(), FieldCheck::kMostWorkers);
+    EXPECT_EQ(server.targets().size(), 14u);  // the redirect was not followed
+}
