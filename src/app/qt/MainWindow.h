@@ -81,6 +81,8 @@ class MainWindow : public QMainWindow, public MainWindowView {
     void restoreLayoutSettings();
     void attachGrid();
     void bindTree();
+    // The toolbar's 开始PING: returns when the check has finished or stopped.
+    void runFieldCheck();
     void routeWheel(QEvent* event);
     void forwardPointer(QEvent* event);
     bool entryPanelOpen() const;

@@ -1,0 +1,20 @@
+// The field check started from the toolbar: workers probe over libcurl while the window keeps
+// processing events, with the tree of lists disabled.
+#include <QCoreApplication>
+#include <QTreeView>
+
+#include "app/AppContext.h"
+#include "app/qt/MainWindow.h"
+#include "checks/FieldCheck.h"
+#include "lists/ListTreeController.h"
+#include "platform/curl/CurlHttpClient.h"
+
+void MainWindow::runFieldCheck() {
+    FieldCheck check(context_.grid, context_.currentList, *context_.tables, dialogs_,
+                     context_.productTitle,
+                     {context_.checkRunning, context_.checkStopRequested, context_.checkWorkers},
+                     curlHttpClientFactory(), [] { QCoreApplication::processEvents(); },
+                     {.enableTree = [this](bool on) { tree_->setEnabled(on); },
+                      .refreshGrid = [this] { context_.listTree->applyColumnWidthMode(); }});
+    check.runFieldCheck();
+}

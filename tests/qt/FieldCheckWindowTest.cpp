@@ -1,0 +1,113 @@
+// 开始PING on the real window against a loopback server: the question, the busy button, the tree
+// disabled, other commands refused, a stop half-way, and the results kept across a restart.
+#include <QTimer>
+#include <QTreeView>
+#include <QtTest>
+
+#include "app/ToolbarButtons.h"
+#include "app/qt/MainToolbar.h"
+#include "platform/TextCodec.h"
+#include "platform/qt/Fonts.h"
+#include "support/LoopbackHttpServer.h"
+#include "support/ProgramUnderTest.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int kIpField = 3;     // the sample form's 平台, 域名, IP, ...
+constexpr int kPingField = 11;  // PING, linked to IP
+
+const std::string& pingQuestion() {
+    return GBK(
+        "确定要执行PING字段的检测吗？这可能需要很久而且不能有其他操作，如果需要停止可以再次"
+        "点击本按钮。");
+}
+
+// The status at the end of a result text, or -1 when the cell holds none.
+int cellStatus(const std::string& text) {
+    const std::string marker = GBK("(状态码:");
+    const size_t at = text.find(marker);
+    if (at == std::string::npos) return -1;
+    return std::atoi(text.c_str() + at + marker.size());
+}
+
+}  // namespace
+
+#define CHECK_DIALOGS(program)                       \
+    QVERIFY2((program).dialogs.problems().isEmpty(), \
+             qPrintable((program).dialogs.problems().join('\n')))
+
+class FieldCheckWindowTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase() { installFontSubstitutes(); }
+
+    void aRunStoppedHalfWayKeepsItsResultsAcrossARestart() {
+        LoopbackHttpServer server([](const std::string& target) -> LoopbackReply {
+            if (target == "/moved") return {.status = 301, .delay = 1s, .location = "/elsewhere"};
+            return {.delay = 1s};
+        });
+        const std::string host = "127.0.0.1:" + std::to_string(server.port());
+        ProgramUnderTest program;
+        program.start();
+        program.window().toolbar()->click(ToolbarButton::NewList);
+        RecordTable& table = *program.context().tables;
+        table.beginBatch();
+        for (int r = 1; r <= 8; ++r) {
+            table.addBlankRecord();
+            table.write(1, std::string("p"));
+            table.write(kIpField, host + (r == 1 ? "/moved" : "/" + std::to_string(r)));
+        }
+        QVERIFY(table.commitBatch());
+        program.context().treeNavigation.lastOpenedListNode = TreeNavigation::kReloadList;
+        program.tree().select(-1);
+        program.tree().select(0);
+        QCOMPARE(program.grid().rowCount(), 8);
+
+        MainToolbar& toolbar = *program.window().toolbar();
+        bool treeEnabledDuringRun = true;
+        QString pingTextDuringRun;
+        // Once the first five rows wait for their answers: another command is refused, then the
+        // check's own button asks it to stop.
+        QTimer whileRunning;
+        whileRunning.setInterval(5);
+        QObject::connect(&whileRunning, &QTimer::timeout, [&] {
+            if (server.targets().size() < 5) return;
+            whileRunning.stop();
+            treeEnabledDuringRun = program.window().treeView()->isEnabled();
+            pingTextDuringRun = toolbar.button(ToolbarButton::Ping)->text();
+            toolbar.click(ToolbarButton::SelectAll);
+            toolbar.click(ToolbarButton::Ping);
+        });
+        whileRunning.start();
+        program.dialogs.expectMessage(pingQuestion(), MessageIcon::Question, MessageAnswer::Ok);
+        program.dialogs.expectMessage(GBK("正在执行PING，不允许操作！"), MessageIcon::Exclamation);
+        toolbar.click(ToolbarButton::Ping);
+
+        QVERIFY(!treeEnabledDuringRun);
+        QCOMPARE(pingTextDuringRun, toQString(GBK("停止PING")));
+        QCOMPARE(toolbar.button(ToolbarButton::Ping)->text(), toQString(GBK("开始PING")));
+        QVERIFY(program.window().treeView()->isEnabled());
+        QVERIFY(!program.context().checkRunning);
+        QCOMPARE(program.grid().firstSelectedRow(), -1);  // 全选记录 was refused
+        CHECK_DIALOGS(program);
+
+        auto statuses = [&] {
+            std::vector<int> s;
+            for (int r = 1; r <= program.grid().rowCount(); ++r)
+                s.push_back(cellStatus(program.grid().cellText(r, kPingField)));
+            return s;
+        };
+        const std::vector<int> expected = {301, 200, 200, 200, 200, -1, -1, -1};
+        QCOMPARE(statuses(), expected);
+
+        program.restart();
+        QCOMPARE(program.grid().rowCount(), 8);
+        QCOMPARE(statuses(), expected);
+        CHECK_DIALOGS(program);
+    }
+};
+
+QTEST_MAIN(FieldCheckWindowTest)
+#include "FieldCheckWindowTest.moc"
