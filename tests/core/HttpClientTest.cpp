@@ -1,7 +1,5 @@
 #include <curl/curl.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -12,6 +10,7 @@
 #include "checks/ProbeAddress.h"
 #include "platform/curl/CurlHttpClient.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/LoopbackListener.h"
 #include "support/LoopbackTlsServer.h"
 
 using namespace std::chrono_literals;
@@ -31,15 +30,9 @@ LoopbackReply replyFor(const std::string& target) {
 
 // A loopback port on which nothing listens.
 int refusedPort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
+    int port = 0;
+    ::close(bindLoopback(port, 0));
+    return port;
 }
 
 }  // namespace

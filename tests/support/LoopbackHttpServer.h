@@ -2,8 +2,6 @@
 // A small HTTP server on 127.0.0.1 for tests and benchmarks: each connection gets one answer
 // chosen by the request's target, and the server records what it was asked and how many
 // requests it held at once. It listens on a free port of the loopback address only.
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -16,6 +14,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "support/LoopbackListener.h"
 
 struct LoopbackReply {
     int status = 200;
@@ -30,17 +30,7 @@ class LoopbackHttpServer {
     using Chooser = std::function<LoopbackReply(const std::string& target)>;
 
     explicit LoopbackHttpServer(Chooser choose = {}) : choose_(std::move(choose)) {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        int yes = 1;
-        ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(listener_, 128);
-        socklen_t length = sizeof address;
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
+        listener_ = bindLoopback(port_, 128);
         acceptor_ = std::thread([this] { acceptLoop(); });
     }
     LoopbackHttpServer(const LoopbackHttpServer&) = delete;

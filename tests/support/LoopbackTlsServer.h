@@ -2,8 +2,6 @@
 // An HTTPS server on 127.0.0.1 whose certificate is self-signed, made fresh for each server: a
 // client that checks certificates must refuse it. It answers 200 to whoever completes the
 // handshake and counts the connections that started one.
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/ssl.h>
@@ -15,6 +13,8 @@
 #include <atomic>
 #include <string>
 #include <thread>
+
+#include "support/LoopbackListener.h"
 
 class LoopbackTlsServer {
   public:
@@ -34,15 +34,7 @@ class LoopbackTlsServer {
         SSL_CTX_use_certificate(context_, cert_);
         SSL_CTX_use_PrivateKey(context_, key_);
 
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(listener_, 16);
-        socklen_t length = sizeof address;
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
+        listener_ = bindLoopback(port_, 16);
         thread_ = std::thread([this] { serveLoop(); });
     }
     LoopbackTlsServer(const LoopbackTlsServer&) = delete;
