@@ -1,11 +1,14 @@
 // 开始PING on the real window against a loopback server: the question, the busy button, the tree
-// disabled, other commands refused, a stop half-way, and the results kept across a restart.
+// disabled, other commands and the entry panel's writes refused, a stop half-way, and the results
+// kept across a restart.
+#include <QPushButton>
 #include <QTimer>
 #include <QTreeView>
 #include <QtTest>
 
 #include "app/ToolbarButtons.h"
 #include "app/qt/MainToolbar.h"
+#include "entry/qt/EntryPanelWindow.h"
 #include "platform/TextCodec.h"
 #include "platform/qt/Fonts.h"
 #include "support/LoopbackHttpServer.h"
@@ -66,6 +69,10 @@ class FieldCheckWindowTest : public QObject {
         QCOMPARE(program.grid().rowCount(), 8);
 
         MainToolbar& toolbar = *program.window().toolbar();
+        // The entry panel, open before the run, may not write while it goes on.
+        toolbar.click(ToolbarButton::AddRecord);
+        EntryPanelWindow* panel = program.window().entryPanel();
+        QVERIFY(panel);
         bool treeEnabledDuringRun = true;
         QString pingTextDuringRun;
         // Once the first five rows wait for their answers: another command is refused, then the
@@ -78,11 +85,15 @@ class FieldCheckWindowTest : public QObject {
             treeEnabledDuringRun = program.window().treeView()->isEnabled();
             pingTextDuringRun = toolbar.button(ToolbarButton::Ping)->text();
             toolbar.click(ToolbarButton::SelectAll);
+            QTest::mouseClick(panel->enterButton(), Qt::LeftButton);
+            QTest::mouseClick(panel->modifyButton(), Qt::LeftButton);
             toolbar.click(ToolbarButton::Ping);
         });
         whileRunning.start();
         program.dialogs.expectMessage(pingQuestion(), MessageIcon::Question, MessageAnswer::Ok);
-        program.dialogs.expectMessage(GBK("正在执行PING，不允许操作！"), MessageIcon::Exclamation);
+        for (int refusals = 0; refusals < 3; ++refusals)
+            program.dialogs.expectMessage(GBK("正在执行PING，不允许操作！"),
+                                          MessageIcon::Exclamation);
         toolbar.click(ToolbarButton::Ping);
 
         QVERIFY(!treeEnabledDuringRun);
@@ -91,6 +102,7 @@ class FieldCheckWindowTest : public QObject {
         QVERIFY(program.window().treeView()->isEnabled());
         QVERIFY(!program.context().checkRunning);
         QCOMPARE(program.grid().firstSelectedRow(), -1);  // 全选记录 was refused
+        QCOMPARE(table.recordCount(), 8);                 // and so were 录入 and 修改
         CHECK_DIALOGS(program);
 
         auto statuses = [&] {
