@@ -46,7 +46,7 @@ class FieldCheck::Run {
         FieldCheckState& state = check_.state_;
         if (check_.hooks_.enableTree) check_.hooks_.enableTree(false);
         state.workers = 0;
-        lastCommit_ = Clock::now();
+        committer_ = std::thread([this] { commitEverySoOften(); });
         const int rows = check_.grid_.rowCount();
         for (int row = 1; row <= rows; ++row) {
             if (state.stopRequested) break;
@@ -58,6 +58,12 @@ class FieldCheck::Run {
         }
         while (state.workers > 0) waitStep();
         joinFinished();
+        {
+            std::lock_guard lock(commitMutex_);
+            finishing_ = true;
+        }
+        commitWake_.notify_one();
+        committer_.join();
         const bool saved = commitResults();
         if (check_.hooks_.enableTree) check_.hooks_.enableTree(true);
         state.running = false;
@@ -133,7 +139,6 @@ class FieldCheck::Run {
             done_.wait_for(lock, check_.timings_.eventStep, [this] { return !finished_.empty(); });
         }
         joinFinished();
-        if (Clock::now() - lastCommit_ >= check_.timings_.commitInterval) commitResults();
         if (check_.yieldToUi_) check_.yieldToUi_();
     }
 
@@ -148,10 +153,23 @@ class FieldCheck::Run {
         for (size_t slot : finished) threads_[slot].join();
     }
 
+    // On a thread of its own, so that the user-interface thread never waits for the disk while
+    // the run goes on.
+    void commitEverySoOften() {
+        std::unique_lock lock(commitMutex_);
+        while (!finishing_) {
+            if (commitWake_.wait_for(lock, check_.timings_.commitInterval,
+                                     [this] { return finishing_; }))
+                break;
+            lock.unlock();
+            commitResults();
+            lock.lock();
+        }
+    }
+
     // Writes the results gathered so far in one batch; on failure they are kept for the next
     // commit, so that a reader holding the file up for a moment costs nothing.
     bool commitResults() {
-        lastCommit_ = Clock::now();
         std::vector<CheckResult> results;
         {
             std::lock_guard lock(checkLock_);
@@ -182,7 +200,10 @@ class FieldCheck::Run {
     std::mutex doneMutex_;
     std::condition_variable done_;
     std::vector<size_t> finished_;  // slots of workers that ended and are not joined yet
-    Clock::time_point lastCommit_;
+    std::thread committer_;
+    std::mutex commitMutex_;
+    std::condition_variable commitWake_;
+    bool finishing_ = false;  // the workers are done: the committer leaves the last commit
     std::string commitError_;
 };
 
