@@ -309,3 +309,42 @@ TEST_F(FieldCheckTest, RunsOverHttpAgainstALoopbackServer) {
     EXPECT_LE(server.mostAtOnce(), FieldCheck::kMostWorkers);
     EXPECT_EQ(server.targets().size(), 14u);  // the redirect was not followed
 }
+
+TEST_F(FieldCheckTest, ACommitHeldUpByAReaderIsRetriedAndOneThatNeverGoesThroughIsShown) {
+    timings.commitInterval = 20ms;
+    makeList({field("IP"), ping("PING", 1)}, {{"127.0.0.1:1/a", ""}, {"127.0.0.1:1/b", ""}});
+    sqlite3* reader = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(tablePath().c_str(), &reader, SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
+    auto holdReadLock = [&] {
+        ASSERT_EQ(
+            sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM records;", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+    };
+    auto release = [&] { sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr); };
+
+    // Held while the first result waits for the second: the commits in between fail, the
+    // results stay queued and go through once the reader lets go.
+    holdReadLock();
+    http.close({"127.0.0.1:1/b"});
+    const auto until = std::chrono::steady_clock::now() + 400ms;
+    onYield = [&] {
+        if (std::chrono::steady_clock::now() < until) return;
+        release();
+        http.open();
+    };
+    run();
+    EXPECT_EQ(resultStatus(stored(1, 2)), 200);
+    EXPECT_EQ(resultStatus(stored(2, 2)), 200);
+
+    // Held to the end: the user is told, and the grid still shows what was found.
+    holdReadLock();
+    onYield = {};
+    dialogs.expectMessage(std::nullopt, MessageIcon::Exclamation);
+    run();
+    release();
+    sqlite3_close(reader);
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].text.rfind(GBK("PING结果未能保存："), 0), 0u);
+    EXPECT_EQ(resultStatus(grid.cellText(1, 2)), 200);
+}
