@@ -296,7 +296,7 @@ TEST_F(FieldCheckTest, RunsOverHttpAgainstALoopbackServer) {
     const std::string host = "127.0.0.1:" + std::to_string(server.port());
     std::vector<std::vector<std::string>> rows = {
         {host + "/moved", ""}, {host + "/silent", ""}, {"127.0.0.1:1/", ""}};
-    for (int r = 1; r <= 12; ++r) rows.push_back({host + "/" + std::to_string(r), ""});
+    for (int r = 1; r <= 4; ++r) rows.push_back({host + "/" + std::to_string(r), ""});
     makeList({field("IP"), ping("PING", 1)}, rows);
     run(curlHttpClientFactory());
 
@@ -305,9 +305,19 @@ TEST_F(FieldCheckTest, RunsOverHttpAgainstALoopbackServer) {
     EXPECT_EQ(resultStatus(stored(2, 2)), 0);
     EXPECT_EQ(stored(2, 2).find(' '), 3u) << stored(2, 2);  // "3xx 毫秒"
     EXPECT_EQ(resultStatus(stored(3, 2)), 0);
-    for (int r = 4; r <= 15; ++r) EXPECT_EQ(resultStatus(stored(r, 2)), 200) << r;
+    for (int r = 4; r <= 7; ++r) EXPECT_EQ(resultStatus(stored(r, 2)), 200) << r;
+    EXPECT_EQ(server.targets().size(), 6u);  // the redirect was not followed
+}
+
+TEST_F(FieldCheckTest, NeverMoreThanFiveRequestsReachTheServerAtOnce) {
+    LoopbackHttpServer server([](const std::string&) { return LoopbackReply{.delay = 30ms}; });
+    std::vector<std::vector<std::string>> rows;
+    for (int r = 1; r <= 20; ++r) rows.push_back({server.url("/" + std::to_string(r)), ""});
+    makeList({field("IP"), ping("PING", 1)}, rows);
+    run(curlHttpClientFactory());
+    EXPECT_EQ(server.targets().size(), 20u);
     EXPECT_LE(server.mostAtOnce(), FieldCheck::kMostWorkers);
-    EXPECT_EQ(server.targets().size(), 14u);  // the redirect was not followed
+    EXPECT_GE(server.mostAtOnce(), 2);  // the rows did run side by side
 }
 
 TEST_F(FieldCheckTest, ACommitHeldUpByAReaderIsRetriedAndOneThatNeverGoesThroughIsShown) {

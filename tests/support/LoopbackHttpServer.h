@@ -62,6 +62,8 @@ class LoopbackHttpServer {
         std::lock_guard lock(mutex_);
         return requests_;
     }
+    // The most requests held at once: received and not yet answered (a request never answered
+    // counts until the server sees the client hang up).
     int mostAtOnce() const { return mostAtOnce_; }
     int64_t bodyBytesSent() const { return bodyBytesSent_; }
     // Connections that ended, answered or not.
@@ -114,7 +116,6 @@ class LoopbackHttpServer {
         }
         const LoopbackReply reply = choose_ ? choose_(target) : LoopbackReply{};
         answer(fd, reply);
-        --atOnce_;
     }
 
     void answer(int fd, const LoopbackReply& reply) {
@@ -122,10 +123,14 @@ class LoopbackHttpServer {
             // Silent until the client hangs up or the server stops.
             char buffer[256];
             while (waitFor(fd, POLLIN, std::chrono::hours(1)))
-                if (::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT) <= 0) return;
+                if (::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT) <= 0) break;
+            --atOnce_;
             return;
         }
         if (reply.delay.count() > 0) std::this_thread::sleep_for(reply.delay);
+        // Counted as held until the answer goes out, so that a client that takes the answer and
+        // asks again at once is never counted twice.
+        --atOnce_;
         std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " X\r\n";
         if (!reply.location.empty()) head += "Location: " + reply.location + "\r\n";
         head += reply.endlessBody ? "Content-Type: application/octet-stream\r\n"
