@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "platform/qt/QtText.h"
 
@@ -34,6 +35,20 @@ QMessageBox::StandardButtons boxButtons(MessageButtons buttons) {
     return QMessageBox::Ok;
 }
 
+// The questions ask the user to press [是], [否] or [取消]: the buttons carry those words whatever
+// the system's language.
+void nameButtonsInChinese(QMessageBox& box) {
+    static const struct {
+        QMessageBox::StandardButton button;
+        const char* text;
+    } kTexts[] = {{QMessageBox::Ok, "确定"},
+                  {QMessageBox::Cancel, "取消"},
+                  {QMessageBox::Yes, "是"},
+                  {QMessageBox::No, "否"}};
+    for (const auto& t : kTexts)
+        if (QAbstractButton* b = box.button(t.button)) b->setText(QString::fromUtf8(t.text));
+}
+
 // Closing the box without a button counts as the most cautious answer it offers.
 MessageAnswer answerOf(int button, MessageButtons buttons) {
     switch (button) {
@@ -55,6 +70,7 @@ MessageAnswer answerOf(int button, MessageButtons buttons) {
 MessageAnswer QtDialogs::showMessage(const std::string& text, const std::string& title,
                                      MessageIcon icon, MessageButtons buttons) {
     QMessageBox box(boxIcon(icon), toQString(title), toQString(text), boxButtons(buttons), parent_);
+    nameButtonsInChinese(box);
     return answerOf(box.exec(), buttons);
 }
 
