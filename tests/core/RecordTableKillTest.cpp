@@ -1,65 +1,14 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <map>
 #include <random>
 #include <set>
-#include <thread>
 
 #include "platform/sqlite/SqliteRecordTable.h"
+#include "support/KilledWriter.h"
 #include "support/TempDir.h"
 
 namespace {
-
-// Lines of numbers read so far from the writer's output.
-struct Reports {
-    std::string text;
-    std::set<int> numbers() const {
-        std::set<int> reported;
-        for (size_t p = 0, nl; (nl = text.find('\n', p)) != std::string::npos; p = nl + 1)
-            reported.insert(std::stoi(text.substr(p, nl - p)));
-        return reported;
-    }
-    bool readSome(int fd) {
-        char buffer[4096];
-        ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n <= 0) return false;
-        text.append(buffer, n);
-        return true;
-    }
-};
-
-// Runs the batch writer on path until it has reported some batches, kills it a random moment
-// later and returns the batches it reported committed.
-std::set<int> runAndKill(const std::string& path, std::chrono::milliseconds extraLifetime) {
-    int out[2];
-    if (pipe(out) != 0) return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::string program = std::string(LISTARO_TEST_HELPERS_DIR) + "/batch_writer";
-    char* args[] = {program.data(), const_cast<char*>(path.c_str()), nullptr};
-    pid_t child = 0;
-    int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, args, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    EXPECT_EQ(spawned, 0);
-    Reports reports;
-    while (reports.numbers().size() < 2 && reports.readSome(out[0])) {
-    }
-    std::this_thread::sleep_for(extraLifetime);
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself: " << WEXITSTATUS(status);
-    while (reports.readSome(out[0])) {
-    }
-    close(out[0]);
-    return reports.numbers();
-}
 
 TEST(RecordTableKill, EveryCommittedBatchSurvivesAKillAndNoneIsHalfWritten) {
     TempDir folder;
@@ -75,7 +24,7 @@ TEST(RecordTableKill, EveryCommittedBatchSurvivesAKillAndNoneIsHalfWritten) {
     std::mt19937 random(12345);
     std::set<int> reported;
     for (int round = 0; round < 8; ++round) {
-        auto now = runAndKill(path, std::chrono::milliseconds(random() % 200));
+        auto now = runAndKill("batch_writer", {path}, std::chrono::milliseconds(random() % 200));
         reported.insert(now.begin(), now.end());
 
         SqliteRecordTable table;
