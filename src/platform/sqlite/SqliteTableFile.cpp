@@ -29,8 +29,8 @@ std::unique_ptr<SqliteTableFile> SqliteTableFile::open(const std::string& diskPa
 
 SqliteTableFile::~SqliteTableFile() {
     // Statements must be finalized before the connection closes.
-    for (auto* s : {&cursor_, &insertRecord_, &insertLongText_, &markDeleted_, &purgeRecords_,
-                    &purgeLongTexts_, &listBookmarks_})
+    for (auto* s : {&cursor_, &insertRecord_, &markDeleted_, &purgeRecords_, &purgeLongTexts_,
+                    &listBookmarks_})
         *s = SqliteStatement();
     writes_.clear();
     if (!sqlite3_get_autocommit(db_)) execSql(db_, "ROLLBACK");
@@ -52,8 +52,6 @@ bool SqliteTableFile::prepare() {
     select += " WHERE r.bookmark >= ?1 ORDER BY r.bookmark";
     cursor_ = SqliteStatement(db_, select);
     insertRecord_ = SqliteStatement(db_, "INSERT INTO main.records DEFAULT VALUES");
-    insertLongText_ =
-        SqliteStatement(db_, "INSERT OR IGNORE INTO edt.longtext(bookmark) VALUES(?1)");
     markDeleted_ = SqliteStatement(db_, "UPDATE main.records SET deleted = 1 WHERE bookmark = ?1");
     purgeLongTexts_ = SqliteStatement(db_,
                                       "DELETE FROM edt.longtext WHERE bookmark IN "
@@ -61,8 +59,8 @@ bool SqliteTableFile::prepare() {
     purgeRecords_ = SqliteStatement(db_, "DELETE FROM main.records WHERE deleted <> 0");
     listBookmarks_ = SqliteStatement(db_, "SELECT bookmark FROM main.records ORDER BY bookmark");
     writes_.resize(columns_.size());
-    if (cursor_ && insertRecord_ && insertLongText_ && markDeleted_ && purgeLongTexts_ &&
-        purgeRecords_ && listBookmarks_)
+    if (cursor_ && insertRecord_ && markDeleted_ && purgeLongTexts_ && purgeRecords_ &&
+        listBookmarks_)
         return true;
     return fail();
 }
@@ -78,10 +76,16 @@ bool SqliteTableFile::fail(std::string message) {
 
 bool SqliteTableFile::beginTransaction() {
     if (!sqlite3_get_autocommit(db_)) return true;
-    if (execSql(db_, "BEGIN IMMEDIATE")) return true;
+    // Only the table file is locked for writing now (a write that changes nothing takes the
+    // lock). The companion joins when a long text is written: a commit of one file flushes that
+    // file alone, where two files in one transaction need a super-journal and twice the flushes.
+    // Other writers are kept out all the same, since they must lock the table file too.
+    if (execSql(db_, "BEGIN; UPDATE main.pair SET id = id WHERE 0")) return true;
     int code = sqlite3_extended_errcode(db_);
+    std::string message = utf8ToGbk(sqlite3_errmsg(db_));
+    if (!sqlite3_get_autocommit(db_)) execSql(db_, "ROLLBACK");
     if (code == SQLITE_BUSY || code == SQLITE_LOCKED) return fail(GBK("表文件正被其他程序写入"));
-    return fail();
+    return fail(std::move(message));
 }
 
 bool SqliteTableFile::loadBookmarks() {
@@ -210,11 +214,8 @@ bool SqliteTableFile::addBlankRecord() {
     if (!beginTransaction() || !loadAllBookmarks()) return false;
     forgetRow();
     if (!insertRecord_.run()) return fail();
+    // The record's long texts get their row in the companion when one is written.
     int64_t bookmark = sqlite3_last_insert_rowid(db_);
-    if (hasLongText_) {
-        sqlite3_bind_int64(insertLongText_.get(), 1, bookmark);
-        if (!insertLongText_.run()) return fail();
-    }
     bookmarks_.push_back(static_cast<int32_t>(bookmark));
     current_ = recordCount() - 1;
     return written();

@@ -78,7 +78,7 @@ class SqliteTableFile {
     bool rowValid_ = false;  // the cursor stands on the current record
     bool dirty_ = false;
     std::string error_;
-    SqliteStatement cursor_, insertRecord_, insertLongText_, markDeleted_, purgeRecords_,
-        purgeLongTexts_, listBookmarks_;
+    SqliteStatement cursor_, insertRecord_, markDeleted_, purgeRecords_, purgeLongTexts_,
+        listBookmarks_;
     std::vector<SqliteStatement> writes_;
 };
