@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 #include "lists/TreeFile.h"
@@ -51,12 +52,23 @@ std::string ListTreeController::treeFilePath() const {
 
 void ListTreeController::loadTreeFile() {
     std::string bytes;
-    readWholeFile(treeFilePath(), bytes);
+    const bool read = readWholeFile(treeFilePath(), bytes);
     tree_.replaceItems(readTreeItems(bytes));
+    savedTree_.reset();
+    if (read) savedTree_ = std::move(bytes);
 }
 
 bool ListTreeController::saveTreeFile() {
-    return replaceFileAtomically(treeFilePath(), tree_.itemData());
+    // A record whose key values have their nodes already leaves the file as it is, as long as
+    // the file is still there.
+    std::string bytes = tree_.itemData();
+    std::error_code missing;
+    if (savedTree_ && bytes == *savedTree_ &&
+        std::filesystem::file_size(diskPath(treeFilePath()), missing) == bytes.size() && !missing)
+        return true;
+    if (!replaceFileAtomically(treeFilePath(), bytes)) return false;
+    savedTree_ = std::move(bytes);
+    return true;
 }
 
 void ListTreeController::restoreTreeSelection() {

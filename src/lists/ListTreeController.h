@@ -8,6 +8,7 @@
 // it stops before it touches the grid or the tree again.
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,7 +48,8 @@ class ListTreeController : private ListTreeListener {
     // Replaces all items by the file's; a missing, empty or damaged file gives what it holds
     // complete before the damage.
     void loadTreeFile();
-    // Replaces the file as a whole; false (no message) when it cannot be written.
+    // Replaces the file as a whole unless it holds the same bytes; false (no message) when it
+    // cannot be written.
     bool saveTreeFile();
     void restoreTreeSelection();
     void saveTreeSelection();
@@ -119,5 +121,7 @@ class ListTreeController : private ListTreeListener {
     // A load that was to add value nodes stopped early: the next showing of its list adds them.
     bool valueNodesIncomplete_ = false;
     std::string keyText_;
+    // The tree file's bytes as last read or written; nothing while unknown.
+    std::optional<std::string> savedTree_;
     std::vector<std::string_view> rowViews_;  // the row being added, read without copies
 };

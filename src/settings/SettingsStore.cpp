@@ -151,6 +151,10 @@ int SettingsStore::writeValue(const std::string& section, const std::string& key
             content_.insert(sectionPlace->closing + 1, "\r\n" + key + "=");
             continue;
         }
+        const std::string_view stored(content_.data() + keyPlace->valueBegin,
+                                      keyPlace->valueEnd - keyPlace->valueBegin);
+        // The file holds the value already, unless an earlier write failed to reach it.
+        if (stored == value && !warnedAboutDisk_) return Done;
         content_.replace(keyPlace->valueBegin, keyPlace->valueEnd - keyPlace->valueBegin, value);
         return persist();
     }

@@ -1,6 +1,7 @@
 #include "entry/EntryPanel.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "app/AppContext.h"
 #include "app/Startup.h"
@@ -8,6 +9,7 @@
 #include "app/ToolbarCommands.h"
 #include "lists/ListStore.h"
 #include "lists/ListTreeController.h"
+#include "platform/Files.h"
 #include "platform/TextCodec.h"
 #include "platform/sqlite/SqliteRecordTable.h"
 #include "support/FakeMainWindowView.h"
@@ -171,4 +173,30 @@ TEST_F(EntryPanelTest, NothingIsWrittenWhileAFieldCheckRuns) {
     }
     EXPECT_EQ(app.lists->tables().recordCount(), 0);
     EXPECT_EQ(entry.texts[0], "a");
+}
+
+// A record whose key values have their nodes already changes neither the settings file nor the
+// tree file: neither is replaced, so entering it flushes the record table alone.
+TEST_F(EntryPanelTest, ARecordWithKnownKeyValuesRewritesNeitherSettingsNorTree) {
+    auto inode = [](const std::string& gbkPath) {
+        struct stat info {};
+        return ::stat(diskPath(gbkPath).c_str(), &info) == 0 ? info.st_ino : 0;
+    };
+    const std::string settingsFile = app.settings.path();
+    const std::string treeFile = app.listTree->treeFilePath();
+    type({"a", "", "http://h/", "", "", "", "", "", "", ""});
+    ASSERT_TRUE(panel.enterRecord());
+    const auto settingsBefore = inode(settingsFile), treeBefore = inode(treeFile);
+    ASSERT_NE(settingsBefore, 0u);
+    ASSERT_NE(treeBefore, 0u);
+    type({"a", "", "http://h/other", "", "", "", "", "", "5", ""});
+    ASSERT_TRUE(panel.enterRecord());
+    EXPECT_EQ(app.lists->tables().recordCount(), 2);
+    EXPECT_EQ(inode(settingsFile), settingsBefore);
+    EXPECT_EQ(inode(treeFile), treeBefore);
+    // A new key value is a new node, which the tree file gets.
+    type({"b", "", "http://h/", "", "", "", "", "", "", ""});
+    ASSERT_TRUE(panel.enterRecord());
+    EXPECT_NE(inode(treeFile), treeBefore);
+    EXPECT_EQ(inode(settingsFile), settingsBefore);
 }
