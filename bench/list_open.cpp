@@ -131,6 +131,7 @@ class CountingGrid : public ListGrid {
     void setRow(int, const std::optional<std::vector<std::string>>&, std::optional<int32_t>, bool,
                 bool) override {}
     int autoFitColumns(int, int, bool, bool, int) override { return 0; }
+    void growColumnsToRow(int) override {}
     void scrollColumns(std::optional<int>, std::optional<int>, int, int, bool) override {}
     int rows = 0;
     int columns = 0;
