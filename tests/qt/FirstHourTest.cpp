@@ -22,6 +22,7 @@
 #include "platform/qt/Fonts.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtText.h"
+#include "support/DialogAnswers.h"
 #include "support/StoredFiles.h"
 #include "support/UserActions.h"
 
@@ -157,14 +158,14 @@ class FirstHourTest : public QObject {
 
     void selectedRecordsAreRemoved() {
         QtCanvas* data = window().dataCanvas();
-        answers_.expect(QStringLiteral("确定要移除选中的记录吗？"), QMessageBox::Cancel);
+        answers_.expectMessage(QStringLiteral("确定要移除选中的记录吗？"), QMessageBox::Cancel);
         QTest::mouseClick(data, Qt::LeftButton, Qt::NoModifier, rowPoint(rowShowing("jd.hk")));
         QTest::mouseClick(data, Qt::LeftButton, Qt::ControlModifier,
                           rowPoint(rowShowing("baidu.com")));
         click(ToolbarButton::RemoveRecords);
         QCOMPARE(grid().rowCount(), int(records_.size()));
 
-        answers_.expect(QStringLiteral("确定要移除选中的记录吗？"), QMessageBox::Ok);
+        answers_.expectMessage(QStringLiteral("确定要移除选中的记录吗？"), QMessageBox::Ok);
         click(ToolbarButton::RemoveRecords);
         CHECK_BOXES();
         QCOMPARE(sorted(gridColumn(grid(), 2)), (QStringList{"jd.com", "taobao.com", "tmall.com"}));
@@ -268,7 +269,7 @@ class FirstHourTest : public QObject {
 
     QTemporaryDir folder_;
     std::unique_ptr<Program> program_;
-    MessageBoxAnswers answers_;
+    DialogAnswers answers_;
     const QList<QPair<QString, QString>> records_ = {{"京东", "jd.com"},
                                                      {"淘宝", "taobao.com"},
                                                      {"京东", "jd.hk"},

@@ -1,18 +1,13 @@
 #pragma once
-// What a user does to the real windows, as widget events: clicks on toolbar buttons, tree nodes,
-// grid rows and column titles, drags of borders, typed keys, and answers to the program's real
-// message boxes.
+// What a user does to the real windows, as widget events: clicks on toolbar buttons and tree
+// nodes, drags, typed text.
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QInputMethodEvent>
-#include <QMessageBox>
 #include <QMouseEvent>
-#include <QPushButton>
-#include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
 #include <QtTest>
-#include <deque>
 
 // Presses the left button at `from`, moves with it held and releases it at `to`; both are points
 // of the widget where the drag starts, which may move under the pointer (a splitter does).
@@ -86,62 +81,3 @@ inline QStringList treeOutline(QAbstractItemModel* model, const QModelIndex& par
     }
     return lines;
 }
-
-// Answers the program's real message boxes as a user does: waits for each box, checks its text and
-// clicks the button. A box nobody expected is noted and closed with Cancel (or its only button), so
-// that the test goes on and reports it.
-class MessageBoxAnswers : public QObject {
-  public:
-    MessageBoxAnswers() {
-        timer_.setInterval(20);
-        connect(&timer_, &QTimer::timeout, this, [this] { answerShownBoxes(); });
-        timer_.start();
-    }
-
-    void expect(const QString& text, QMessageBox::StandardButton button = QMessageBox::Ok) {
-        expected_.push_back({text, button});
-    }
-
-    // Wrong or unexpected boxes so far, and expected boxes never shown.
-    QStringList problems() const {
-        QStringList all = problems_;
-        for (const Expected& e : expected_) all << "message box never shown: " + e.text;
-        return all;
-    }
-    bool allShown() const { return expected_.empty(); }
-
-  private:
-    struct Expected {
-        QString text;
-        QMessageBox::StandardButton button;
-    };
-
-    void answerShownBoxes() {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<QMessageBox*>(widget);
-            if (!box || !box->isVisible() || answered_.contains(box)) continue;
-            answered_ << box;
-            QMessageBox::StandardButton button = QMessageBox::Cancel;
-            if (expected_.empty()) {
-                problems_ << "unexpected message box: " + box->text();
-            } else {
-                const Expected e = expected_.front();
-                expected_.pop_front();
-                if (box->text() != e.text)
-                    problems_ << "message box \"" + box->text() + "\" where \"" + e.text +
-                                     "\" was expected";
-                button = e.button;
-            }
-            QAbstractButton* target = box->button(button);
-            if (!target && !box->buttons().isEmpty()) target = box->buttons().first();
-            // Clicked from the event loop, not from inside this timer's handler.
-            QTimer::singleShot(0, target, [target] { QTest::mouseClick(target, Qt::LeftButton); });
-        }
-        answered_.removeIf([](const QPointer<QMessageBox>& box) { return box.isNull(); });
-    }
-
-    QTimer timer_;
-    std::deque<Expected> expected_;
-    QList<QPointer<QMessageBox>> answered_;
-    QStringList problems_;
-};
