@@ -5,7 +5,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
 #include <memory>
 
@@ -16,7 +20,9 @@
 #include "app/qt/MainWindow.h"
 #include "app/qt/Program.h"
 #include "app/qt/SplitterBar.h"
+#include "entry/qt/EntryPanelWindow.h"
 #include "forms/FieldText.h"
+#include "forms/qt/FormDesignerWindow.h"
 #include "lists/ListTreeController.h"
 #include "platform/RecordTable.h"
 #include "platform/qt/Fonts.h"
@@ -38,8 +44,23 @@ QStringList gridColumn(RecordGrid& grid, int column) {
     return cells;
 }
 
-QStringList sorted(QStringList list) {
-    list.sort();
+// A field of the form the user designs: its name, its type as the designer lists it, and whether it
+// is a key.
+struct DesignedField {
+    QString name;
+    QString type;
+    bool key = false;
+};
+
+// What the user types into the panel for one record, by the panel's boxes in order; the 名称 box
+// empty means it is picked from its "▼" menu, as `pickedName`.
+struct TypedRecord {
+    QStringList boxes;
+    QString pickedName;
+};
+
+QStringList reversed(QStringList list) {
+    std::reverse(list.begin(), list.end());
     return list;
 }
 }  // namespace
@@ -55,8 +76,9 @@ class FirstHourTest : public QObject {
     void aNewUsersFirstHour() {
         QVERIFY(folder_.isValid());
         for (auto step :
-             {&FirstHourTest::firstStartSeedsTheSampleForm, &FirstHourTest::twoListsFromTheToolbar,
-              &FirstHourTest::recordsGoIntoTheFirstList,
+             {&FirstHourTest::firstStartSeedsTheSampleForm,
+              &FirstHourTest::aFormWithEveryTypeIsDesigned, &FirstHourTest::twoListsFromTheNewForm,
+              &FirstHourTest::recordsGoInThroughThePanel,
               &FirstHourTest::aValueNodeFiltersTheRecords,
               &FirstHourTest::aColumnTitleSortsBothWays, &FirstHourTest::selectedRecordsAreRemoved,
               &FirstHourTest::theSecondListIsRenamedInPlace,
@@ -94,7 +116,9 @@ class FirstHourTest : public QObject {
         return QPoint((grid().columnLeft(column) + grid().columnRight(column)) / 2,
                       grid().headerHeight() / 2);
     }
-    int rowShowing(const QString& domain) { return gridColumn(grid(), 2).indexOf(domain) + 1; }
+    int rowShowing(int column, const QString& text) {
+        return gridColumn(grid(), column).indexOf(text) + 1;
+    }
 
     void firstStartSeedsTheSampleForm() {
         QVERIFY(QDir(folder_.path()).isEmpty());
@@ -109,73 +133,130 @@ class FirstHourTest : public QObject {
         QVERIFY(!settings.contains("(bad line ends)"));
     }
 
-    void twoListsFromTheToolbar() {
+    void aFormWithEveryTypeIsDesigned() {
+        click(ToolbarButton::FormDesigner);
+        FormDesignerWindow* designer = window().formDesigner();
+        QVERIFY(designer);
+        QVERIFY(QTest::qWaitForWindowExposed(designer));
+        QTest::mouseClick(designer->addFormButton(), Qt::LeftButton);
+        typeText(designer->formNameBox(), kForm);
+        for (const DesignedField& field : kFields) {
+            QTest::mouseClick(designer->addFieldButton(), Qt::LeftButton);
+            typeText(designer->fieldNameBox(), field.name);
+            chooseWithKeys(designer->typeBox(), field.type);
+            QCOMPARE(designer->typeBox()->currentText(), field.type);
+            if (field.key) QTest::mouseClick(designer->keyBox(), Qt::LeftButton);
+        }
+        // The PING field checks the addresses of the 网站 field.
+        QVERIFY(designer->linkBox()->isVisible());
+        chooseWithKeys(designer->linkBox(), QStringLiteral("网站"));
+        QCOMPARE(designer->fieldList()->count(), int(kFields.size()));
+        designer->close();
+
+        const StoredSections settings = readSettingsFile(path(kSettingsFile));
+        QCOMPARE(settings["表单库"]["数量"], QStringLiteral("2"));
+        QCOMPARE(settings["表单库"]["2_名称"], kForm);
+        const std::vector<FieldSpec> stored =
+            parseFormFieldText(utf8ToGbk(settings["表单库"]["2_字段"].toStdString()));
+        QCOMPARE(stored.size(), kFields.size());
+        const int32_t types[] = {FieldType::Text,         FieldType::DateTime, FieldType::Integer,
+                                 FieldType::Decimal,      FieldType::Logical,  FieldType::LongText,
+                                 FieldType::FreeDateTime, FieldType::Link,     FieldType::FtpLink,
+                                 FieldType::QqLink,       FieldType::Ping};
+        for (size_t i = 0; i < stored.size(); ++i) {
+            QCOMPARE(QString::fromStdString(gbkToUtf8(stored[i].name)), kFields[i].name);
+            QCOMPARE(stored[i].type, types[i]);
+            QCOMPARE(stored[i].key, kFields[i].key);
+        }
+        QCOMPARE(stored.back().link, 8);
+        QCOMPARE(window().formSelectorBox()->itemText(1), kForm);
+    }
+
+    void twoListsFromTheNewForm() {
+        chooseWithKeys(window().formSelectorBox(), kForm);
+        QVERIFY(!window().formDesigner());
         click(ToolbarButton::NewList);
         click(ToolbarButton::NewList);
-        QCOMPARE(treeOutline(tree()), (QStringList{"示例表单", "  平台", "示例表单1", "  平台"}));
-        QCOMPARE(grid().columnCount(), 12);
-        for (const char* file : {"示例表单.edb", "示例表单.edt", "示例表单1.edb", "示例表单1.edt"})
+        QCOMPARE(treeOutline(tree()),
+                 (QStringList{"全类型", "  名称", "  网站", "全类型1", "  名称", "  网站"}));
+        QCOMPARE(grid().columnCount(), int(kFields.size()));
+        for (const char* file : {"全类型.edb", "全类型.edt", "全类型1.edb", "全类型1.edt"})
             QVERIFY2(QFile::exists(path(kDataFolder + '/' + QString::fromUtf8(file))), file);
     }
 
-    void recordsGoIntoTheFirstList() {
-        clickNode({"示例表单"});
-        QCOMPARE(QString::fromStdString(gbkToUtf8(program_->context()->currentList.name)),
-                 QStringLiteral("示例表单"));
-        // Until records can be entered through the windows, they are written to the open list's
-        // table and the list is shown again from the tree.
-        RecordTable& table = *program_->context()->tables;
-        table.beginBatch();
-        for (const auto& [platform, domain] : records_) {
-            table.addBlankRecord();
-            table.write(1, utf8ToGbk(platform.toStdString()));
-            table.write(2, utf8ToGbk(domain.toStdString()));
+    void recordsGoInThroughThePanel() {
+        clickNode({kForm});
+        click(ToolbarButton::AddRecord);
+        EntryPanelWindow* panel = window().entryPanel();
+        QVERIFY(panel);
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        // One box a part of each field; the PING field is the check's to fill.
+        QCOMPARE(panel->inputCount(), 14);
+        for (const TypedRecord& record : kRecords) {
+            if (!record.pickedName.isEmpty()) {
+                clickInNextPopupMenu(record.pickedName);
+                QTest::mouseClick(panel->keyButton(0), Qt::LeftButton);
+            }
+            for (int i = 0; i < record.boxes.size(); ++i) {
+                QWidget* box = panel->input(i);
+                if (auto* check = qobject_cast<QCheckBox*>(box)) {
+                    if (record.boxes[i] == "真") QTest::mouseClick(check, Qt::LeftButton);
+                } else if (!record.boxes[i].isEmpty()) {
+                    typeText(box, record.boxes[i]);
+                }
+            }
+            QTest::mouseClick(panel->enterButton(), Qt::LeftButton);
         }
-        QVERIFY(table.commitBatch());
-        clickNode({"示例表单1"});
-        clickNode({"示例表单"});
-        QCOMPARE(gridColumn(grid(), 2), domainsInOrder());
-        QCOMPARE(treeOutline(tree()), (QStringList{"示例表单", "  平台", "    京东", "    淘宝",
-                                                   "    百度", "示例表单1", "  平台"}));
+        QCOMPARE(gridColumn(grid(), 1), (QStringList{"京东", "淘宝", "京东", "百度"}));
+        QCOMPARE(gridColumn(grid(), 3), (QStringList{"3", "12", "7", "100"}));
+        QCOMPARE(gridColumn(grid(), 8),
+                 (QStringList{"京东首页", "淘宝首页", "京东手机", "百度首页"}));
+        QCOMPARE(gridColumn(grid(), 10), (QStringList{"客服", "", "", ""}));
+        QCOMPARE(treeOutline(tree()),
+                 (QStringList{"全类型", "  名称", "    京东", "    淘宝", "    百度", "  网站",
+                              "    京东首页", "    淘宝首页", "    京东手机", "    百度首页",
+                              "全类型1", "  名称", "  网站"}));
+        panel->close();
     }
 
     void aValueNodeFiltersTheRecords() {
-        clickNode({"示例表单", "平台", "京东"});
-        QCOMPARE(gridColumn(grid(), 2), (QStringList{"jd.com", "jd.hk"}));
-        clickNode({"示例表单"});
-        QCOMPARE(grid().rowCount(), int(records_.size()));
+        clickNode({kForm, "名称", "京东"});
+        QCOMPARE(gridColumn(grid(), 8), (QStringList{"京东首页", "京东手机"}));
+        clickNode({kForm});
+        QCOMPARE(grid().rowCount(), int(kRecords.size()));
     }
 
+    // Numbers sort as numbers: 7 before 12 before 100.
     void aColumnTitleSortsBothWays() {
         QtCanvas* header = window().headerCanvas();
-        QTest::mouseClick(header, Qt::LeftButton, Qt::NoModifier, titlePoint(2));
-        QCOMPARE(gridColumn(grid(), 2), sorted(domainsInOrder()));
-        QTest::mouseClick(header, Qt::LeftButton, Qt::NoModifier, titlePoint(2));
-        QStringList descending = sorted(domainsInOrder());
-        std::reverse(descending.begin(), descending.end());
-        QCOMPARE(gridColumn(grid(), 2), descending);
+        QTest::mouseClick(header, Qt::LeftButton, Qt::NoModifier, titlePoint(3));
+        QCOMPARE(gridColumn(grid(), 3), (QStringList{"3", "7", "12", "100"}));
+        QTest::mouseClick(header, Qt::LeftButton, Qt::NoModifier, titlePoint(3));
+        QCOMPARE(gridColumn(grid(), 3), reversed({"3", "7", "12", "100"}));
     }
 
     void selectedRecordsAreRemoved() {
         QtCanvas* data = window().dataCanvas();
         answers_.expectMessage(QStringLiteral("确定要移除选中的记录吗？"), QMessageBox::Cancel);
-        QTest::mouseClick(data, Qt::LeftButton, Qt::NoModifier, rowPoint(rowShowing("jd.hk")));
+        QTest::mouseClick(data, Qt::LeftButton, Qt::NoModifier,
+                          rowPoint(rowShowing(8, "京东手机")));
         QTest::mouseClick(data, Qt::LeftButton, Qt::ControlModifier,
-                          rowPoint(rowShowing("baidu.com")));
+                          rowPoint(rowShowing(8, "百度首页")));
         click(ToolbarButton::RemoveRecords);
-        QCOMPARE(grid().rowCount(), int(records_.size()));
+        QCOMPARE(grid().rowCount(), int(kRecords.size()));
 
         answers_.expectMessage(QStringLiteral("确定要移除选中的记录吗？"), QMessageBox::Ok);
         click(ToolbarButton::RemoveRecords);
         CHECK_BOXES();
-        QCOMPARE(sorted(gridColumn(grid(), 2)), (QStringList{"jd.com", "taobao.com", "tmall.com"}));
-        // The value whose last record went has no node any more.
-        QCOMPARE(treeOutline(tree()), (QStringList{"示例表单", "  平台", "    京东", "    淘宝",
-                                                   "示例表单1", "  平台"}));
+        QCOMPARE(gridColumn(grid(), 8), (QStringList{"淘宝首页", "京东首页"}));
+        // Values whose last record went have no node any more.
+        QStringList outline = kOutlineAtTheEnd;
+        outline[7] = QStringLiteral("全类型1");
+        QCOMPARE(treeOutline(tree()), outline);
     }
 
     void theSecondListIsRenamedInPlace() {
-        clickNode({"示例表单1"});
+        clickNode({"全类型1"});
         QTest::keyClick(window().treeView(), Qt::Key_F2);
         auto* editor = window().treeView()->viewport()->findChild<QLineEdit*>();
         QVERIFY2(editor, "F2 opened no editor on the list's node");
@@ -183,22 +264,21 @@ class FirstHourTest : public QObject {
         typeText(editor, QStringLiteral("客户名单"));
         QTest::keyClick(editor, Qt::Key_Return);
         // The view hands the text over once the key's event has returned.
-        QTRY_COMPARE(treeOutline(tree()), (QStringList{"示例表单", "  平台", "    京东", "    淘宝",
-                                                       "客户名单", "  平台"}));
+        QTRY_COMPARE(treeOutline(tree()), kOutlineAtTheEnd);
         QVERIFY(QFile::exists(path(kDataFolder + QStringLiteral("/客户名单.edb"))));
-        QVERIFY(!QFile::exists(path(kDataFolder + QStringLiteral("/示例表单1.edb"))));
-        QCOMPARE(grid().columnCount(), 12);
+        QVERIFY(!QFile::exists(path(kDataFolder + QStringLiteral("/全类型1.edb"))));
+        QCOMPARE(grid().columnCount(), int(kFields.size()));
     }
 
     void theWindowIsArrangedAndClosed() {
-        clickNode({"示例表单"});
+        clickNode({kForm});
         click(ToolbarButton::AutoWidth);
         QVERIFY(!window().toolbar()->isChecked(ToolbarButton::AutoWidth));
-        // The 域名 column's right border dragged 40 pixels to the right.
-        const int border = grid().columnRight(2);
-        domainWidth_ = grid().columnWidth(2) + 40;
+        // The 名称 column's right border dragged 40 pixels to the right.
+        const int border = grid().columnRight(1);
+        nameWidth_ = grid().columnWidth(1) + 40;
         dragWithLeftButton(window().headerCanvas(), QPoint(border, 10), QPoint(border + 40, 10));
-        QCOMPARE(grid().columnWidth(2), domainWidth_);
+        QCOMPARE(grid().columnWidth(1), nameWidth_);
 
         click(ToolbarButton::FindRecords);
         QVERIFY(window().findBox()->isVisible());
@@ -208,8 +288,8 @@ class FirstHourTest : public QObject {
         dragWithLeftButton(splitter, QPoint(3, 50), QPoint(99, 50));
         QCOMPARE(window().splitterLeft(), 400);
 
-        clickNode({"示例表单", "平台", "淘宝"});
-        QCOMPARE(gridColumn(grid(), 2), (QStringList{"taobao.com", "tmall.com"}));
+        clickNode({kForm, "名称", "淘宝"});
+        QCOMPARE(gridColumn(grid(), 8), QStringList{"淘宝首页"});
         selectedNode_ = program_->context()->tree.selectedIndex();
 
         QVERIFY(window().close());
@@ -228,54 +308,63 @@ class FirstHourTest : public QObject {
 
         const QMap<QString, QString> lists = settings["使用表单库"];
         QVERIFY(lists.contains("客户名单"));
-        QVERIFY(!lists.contains("示例表单1"));
+        QVERIFY(!lists.contains("全类型1"));
         const std::vector<ListField> fields =
-            parseFieldText(utf8ToGbk(lists["示例表单"].toStdString()), 6);
-        QCOMPARE(fields.size(), size_t(12));
-        QCOMPARE(fields[1].width, domainWidth_);
+            parseFieldText(utf8ToGbk(lists[kForm].toStdString()), 6);
+        QCOMPARE(fields.size(), kFields.size());
+        QCOMPARE(fields[0].width, nameWidth_);
 
-        QCOMPARE(readTreeFileOutline(path(kTreeFile)),
-                 (QStringList{"示例表单", "  平台", "    京东", "    淘宝", "客户名单", "  平台"}));
-        const QString table = path(kDataFolder + QStringLiteral("/示例表单.edb"));
-        QCOMPARE(readStoredColumn(table, 2), (QStringList{"jd.com", "taobao.com", "tmall.com"}));
-        QCOMPARE(readStoredColumn(table, 1), (QStringList{"京东", "淘宝", "淘宝"}));
-        QCOMPARE(readStoredColumn(path(kDataFolder + QStringLiteral("/客户名单.edb")), 2),
+        QCOMPARE(readTreeFileOutline(path(kTreeFile)), kOutlineAtTheEnd);
+        const QString table = path(kDataFolder + QStringLiteral("/全类型.edb"));
+        QCOMPARE(readStoredColumn(table, 1), (QStringList{"京东", "淘宝"}));
+        QCOMPARE(readStoredColumn(table, 3), (QStringList{"3", "12"}));
+        QCOMPARE(readStoredColumn(table, 8),
+                 (QStringList{"京东首页||http://127.0.0.1/jd", "淘宝首页||http://127.0.0.1/tb"}));
+        QCOMPARE(readStoredColumn(table, 9), (QStringList{"u||p||127.0.0.1", "||||"}));
+        QCOMPARE(readStoredColumn(path(kDataFolder + QStringLiteral("/客户名单.edb")), 1),
                  QStringList());
     }
 
     void theNextStartShowsEverythingAsItWas() {
         start();
-        QCOMPARE(treeOutline(tree()),
-                 (QStringList{"示例表单", "  平台", "    京东", "    淘宝", "客户名单", "  平台"}));
+        QCOMPARE(treeOutline(tree()), kOutlineAtTheEnd);
         QCOMPARE(program_->context()->tree.selectedIndex(), selectedNode_);
         QCOMPARE(window().treeView()->currentIndex().data().toString(), QStringLiteral("淘宝"));
-        QCOMPARE(gridColumn(grid(), 2), (QStringList{"taobao.com", "tmall.com"}));
-        QCOMPARE(grid().columnWidth(2), domainWidth_);
+        QCOMPARE(gridColumn(grid(), 8), QStringList{"淘宝首页"});
+        QCOMPARE(grid().columnWidth(1), nameWidth_);
         QVERIFY(!window().toolbar()->isChecked(ToolbarButton::AutoWidth));
         QVERIFY(window().findBox()->isVisible());
         QCOMPARE(window().findBox()->findText()->text(), QStringLiteral("jd"));
         QCOMPARE(window().splitterLeft(), 400);
         QCOMPARE(window().treeView()->width(), 400);
+        QCOMPARE(window().formSelectorBox()->currentText(), kForm);
         QVERIFY(window().close());
         program_.reset();
         CHECK_BOXES();
     }
 
-    QStringList domainsInOrder() const {
-        QStringList domains;
-        for (const auto& record : records_) domains << record.second;
-        return domains;
-    }
+    const QString kForm = QStringLiteral("全类型");
+    const std::vector<DesignedField> kFields = {
+        {"名称", "文本型", true},   {"时间", "时间型"},       {"数量", "整数型"},
+        {"价格", "小数型"},         {"有效", "逻辑型"},       {"说明", "长文本型"},
+        {"自由时间", "自由时间型"}, {"网站", "链接型", true}, {"FTP", "FTP链接型"},
+        {"QQ", "QQ链接型"},         {"延迟", "PING型"}};
+    // Boxes: 名称, 时间, 数量, 价格, 有效, 说明, 自由时间, 网站 (title, address),
+    // FTP (user, password, server), QQ (title, number).
+    const std::vector<TypedRecord> kRecords = {
+        {{"京东", "2026-12-12 10:00:00", "3", "9.5", "真", "第一行", "明天", "京东首页",
+          "http://127.0.0.1/jd", "u", "p", "127.0.0.1", "客服", "10001"}},
+        {{"淘宝", "", "12", "", "", "", "", "淘宝首页", "http://127.0.0.1/tb"}},
+        {{"", "", "7", "", "", "", "", "京东手机", "http://127.0.0.1/jdm"}, "京东"},
+        {{"百度", "", "100", "", "", "", "", "百度首页", "http://127.0.0.1/bd"}}};
+    const QStringList kOutlineAtTheEnd = {"全类型", "  名称",       "    京东",     "    淘宝",
+                                          "  网站", "    京东首页", "    淘宝首页", "客户名单",
+                                          "  名称", "  网站"};
 
     QTemporaryDir folder_;
     std::unique_ptr<Program> program_;
     DialogAnswers answers_;
-    const QList<QPair<QString, QString>> records_ = {{"京东", "jd.com"},
-                                                     {"淘宝", "taobao.com"},
-                                                     {"京东", "jd.hk"},
-                                                     {"百度", "baidu.com"},
-                                                     {"淘宝", "tmall.com"}};
-    int domainWidth_ = 0;
+    int nameWidth_ = 0;
     int selectedNode_ = -1;
 };
 

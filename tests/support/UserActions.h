@@ -3,11 +3,16 @@
 // nodes, drags, typed text.
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QDeadlineTimer>
 #include <QInputMethodEvent>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
 #include <QtTest>
+#include <memory>
 
 // Presses the left button at `from`, moves with it held and releases it at `to`; both are points
 // of the widget where the drag starts, which may move under the pointer (a splitter does).
@@ -80,4 +85,34 @@ inline QStringList treeOutline(QAbstractItemModel* model, const QModelIndex& par
         lines << treeOutline(model, child, indent + QStringLiteral("  "));
     }
     return lines;
+}
+
+// Chooses the item `text` of the next pop-up menu with a click, once the menu shows; a menu that
+// does not show within five seconds, or lacks the item, is left alone (the caller's checks fail).
+inline void clickInNextPopupMenu(const QString& text) {
+    auto* poll = new QTimer;
+    auto deadline = std::make_shared<QDeadlineTimer>(5000);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, deadline, text] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu && !deadline->hasExpired()) return;
+        poll->deleteLater();
+        if (!menu) return;
+        for (QAction* action : menu->actions()) {
+            if (action->text() != text) continue;
+            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
+                              menu->actionGeometry(action).center());
+            return;
+        }
+        menu->close();
+    });
+    poll->start(20);
+}
+
+// Chooses the item `text` of a closed drop-down list with the keys a user presses: Home, then Down
+// until it shows.
+inline void chooseWithKeys(QComboBox* box, const QString& text) {
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Home);
+    for (int i = 0; i < box->count() && box->currentText() != text; ++i)
+        QTest::keyClick(box, Qt::Key_Down);
 }
