@@ -29,6 +29,7 @@
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtText.h"
 #include "support/DialogAnswers.h"
+#include "support/LoopbackHttpServer.h"
 #include "support/StoredFiles.h"
 #include "support/UserActions.h"
 
@@ -59,6 +60,13 @@ struct TypedRecord {
     QString pickedName;
 };
 
+// The HTTP status at the end of a field check's result text, or -1 when the cell holds none.
+int checkedStatus(const QString& cell) {
+    const QString marker = QStringLiteral("(状态码:");
+    const qsizetype at = cell.indexOf(marker);
+    return at < 0 ? -1 : cell.mid(at + marker.size()).section(')', 0, 0).toInt();
+}
+
 QStringList reversed(QStringList list) {
     std::reverse(list.begin(), list.end());
     return list;
@@ -79,6 +87,7 @@ class FirstHourTest : public QObject {
              {&FirstHourTest::firstStartSeedsTheSampleForm,
               &FirstHourTest::aFormWithEveryTypeIsDesigned, &FirstHourTest::twoListsFromTheNewForm,
               &FirstHourTest::recordsGoInThroughThePanel,
+              &FirstHourTest::theFieldCheckAsksTheLocalServer,
               &FirstHourTest::aValueNodeFiltersTheRecords,
               &FirstHourTest::aColumnTitleSortsBothWays, &FirstHourTest::selectedRecordsAreRemoved,
               &FirstHourTest::theSecondListIsRenamedInPlace,
@@ -116,6 +125,16 @@ class FirstHourTest : public QObject {
         return QPoint((grid().columnLeft(column) + grid().columnRight(column)) / 2,
                       grid().headerHeight() / 2);
     }
+    // A typed text with the local server's address in place of "SERVER".
+    QString address(const QString& text) const {
+        return QString(text).replace(QStringLiteral("SERVER"),
+                                     QString::fromStdString(server_.url("")));
+    }
+    QList<int> checkedStatuses() {
+        QList<int> statuses;
+        for (const QString& cell : gridColumn(grid(), 12)) statuses << checkedStatus(cell);
+        return statuses;
+    }
     int rowShowing(int column, const QString& text) {
         return gridColumn(grid(), column).indexOf(text) + 1;
     }
@@ -147,9 +166,9 @@ class FirstHourTest : public QObject {
             QCOMPARE(designer->typeBox()->currentText(), field.type);
             if (field.key) QTest::mouseClick(designer->keyBox(), Qt::LeftButton);
         }
-        // The PING field checks the addresses of the 网站 field.
+        // The PING field checks the addresses of the 地址 field.
         QVERIFY(designer->linkBox()->isVisible());
-        chooseWithKeys(designer->linkBox(), QStringLiteral("网站"));
+        chooseWithKeys(designer->linkBox(), QStringLiteral("地址"));
         QCOMPARE(designer->fieldList()->count(), int(kFields.size()));
         designer->close();
 
@@ -159,16 +178,16 @@ class FirstHourTest : public QObject {
         const std::vector<FieldSpec> stored =
             parseFormFieldText(utf8ToGbk(settings["表单库"]["2_字段"].toStdString()));
         QCOMPARE(stored.size(), kFields.size());
-        const int32_t types[] = {FieldType::Text,         FieldType::DateTime, FieldType::Integer,
-                                 FieldType::Decimal,      FieldType::Logical,  FieldType::LongText,
-                                 FieldType::FreeDateTime, FieldType::Link,     FieldType::FtpLink,
-                                 FieldType::QqLink,       FieldType::Ping};
+        const int32_t types[] = {FieldType::Text,     FieldType::Text,         FieldType::DateTime,
+                                 FieldType::Integer,  FieldType::Decimal,      FieldType::Logical,
+                                 FieldType::LongText, FieldType::FreeDateTime, FieldType::Link,
+                                 FieldType::FtpLink,  FieldType::QqLink,       FieldType::Ping};
         for (size_t i = 0; i < stored.size(); ++i) {
             QCOMPARE(QString::fromStdString(gbkToUtf8(stored[i].name)), kFields[i].name);
             QCOMPARE(stored[i].type, types[i]);
             QCOMPARE(stored[i].key, kFields[i].key);
         }
-        QCOMPARE(stored.back().link, 8);
+        QCOMPARE(stored.back().link, 2);
         QCOMPARE(window().formSelectorBox()->itemText(1), kForm);
     }
 
@@ -191,7 +210,7 @@ class FirstHourTest : public QObject {
         QVERIFY(panel);
         QVERIFY(QTest::qWaitForWindowExposed(panel));
         // One box a part of each field; the PING field is the check's to fill.
-        QCOMPARE(panel->inputCount(), 14);
+        QCOMPARE(panel->inputCount(), 15);
         for (const TypedRecord& record : kRecords) {
             if (!record.pickedName.isEmpty()) {
                 clickInNextPopupMenu(record.pickedName);
@@ -202,16 +221,16 @@ class FirstHourTest : public QObject {
                 if (auto* check = qobject_cast<QCheckBox*>(box)) {
                     if (record.boxes[i] == "真") QTest::mouseClick(check, Qt::LeftButton);
                 } else if (!record.boxes[i].isEmpty()) {
-                    typeText(box, record.boxes[i]);
+                    typeText(box, address(record.boxes[i]));
                 }
             }
             QTest::mouseClick(panel->enterButton(), Qt::LeftButton);
         }
         QCOMPARE(gridColumn(grid(), 1), (QStringList{"京东", "淘宝", "京东", "百度"}));
-        QCOMPARE(gridColumn(grid(), 3), (QStringList{"3", "12", "7", "100"}));
-        QCOMPARE(gridColumn(grid(), 8),
+        QCOMPARE(gridColumn(grid(), 4), (QStringList{"3", "12", "7", "100"}));
+        QCOMPARE(gridColumn(grid(), 9),
                  (QStringList{"京东首页", "淘宝首页", "京东手机", "百度首页"}));
-        QCOMPARE(gridColumn(grid(), 10), (QStringList{"客服", "", "", ""}));
+        QCOMPARE(gridColumn(grid(), 11), (QStringList{"客服", "", "", ""}));
         QCOMPARE(treeOutline(tree()),
                  (QStringList{"全类型", "  名称", "    京东", "    淘宝", "    百度", "  网站",
                               "    京东首页", "    淘宝首页", "    京东手机", "    百度首页",
@@ -219,9 +238,23 @@ class FirstHourTest : public QObject {
         panel->close();
     }
 
+    // Every address is asked once; each row shows the status its address answered with.
+    void theFieldCheckAsksTheLocalServer() {
+        answers_.expectMessage(
+            QStringLiteral("确定要执行PING字段的检测吗？这可能需要很久而且不能有其"
+                           "他操作，如果需要停止可以再次点击本按钮。"),
+            QMessageBox::Ok);
+        click(ToolbarButton::Ping);
+        QTRY_COMPARE(checkedStatuses(), (QList<int>{200, 404, 200, 200}));
+        CHECK_BOXES();
+        std::vector<std::string> asked = server_.targets();
+        std::sort(asked.begin(), asked.end());
+        QCOMPARE(asked, (std::vector<std::string>{"/bd", "/jd", "/jdm", "/tb"}));
+    }
+
     void aValueNodeFiltersTheRecords() {
         clickNode({kForm, "名称", "京东"});
-        QCOMPARE(gridColumn(grid(), 8), (QStringList{"京东首页", "京东手机"}));
+        QCOMPARE(gridColumn(grid(), 9), (QStringList{"京东首页", "京东手机"}));
         clickNode({kForm});
         QCOMPARE(grid().rowCount(), int(kRecords.size()));
     }
@@ -229,26 +262,26 @@ class FirstHourTest : public QObject {
     // Numbers sort as numbers: 7 before 12 before 100.
     void aColumnTitleSortsBothWays() {
         QtCanvas* header = window().headerCanvas();
-        QTest::mouseClick(header, Qt::LeftButton, Qt::NoModifier, titlePoint(3));
-        QCOMPARE(gridColumn(grid(), 3), (QStringList{"3", "7", "12", "100"}));
-        QTest::mouseClick(header, Qt::LeftButton, Qt::NoModifier, titlePoint(3));
-        QCOMPARE(gridColumn(grid(), 3), reversed({"3", "7", "12", "100"}));
+        QTest::mouseClick(header, Qt::LeftButton, Qt::NoModifier, titlePoint(4));
+        QCOMPARE(gridColumn(grid(), 4), (QStringList{"3", "7", "12", "100"}));
+        QTest::mouseClick(header, Qt::LeftButton, Qt::NoModifier, titlePoint(4));
+        QCOMPARE(gridColumn(grid(), 4), reversed({"3", "7", "12", "100"}));
     }
 
     void selectedRecordsAreRemoved() {
         QtCanvas* data = window().dataCanvas();
         answers_.expectMessage(QStringLiteral("确定要移除选中的记录吗？"), QMessageBox::Cancel);
         QTest::mouseClick(data, Qt::LeftButton, Qt::NoModifier,
-                          rowPoint(rowShowing(8, "京东手机")));
+                          rowPoint(rowShowing(9, "京东手机")));
         QTest::mouseClick(data, Qt::LeftButton, Qt::ControlModifier,
-                          rowPoint(rowShowing(8, "百度首页")));
+                          rowPoint(rowShowing(9, "百度首页")));
         click(ToolbarButton::RemoveRecords);
         QCOMPARE(grid().rowCount(), int(kRecords.size()));
 
         answers_.expectMessage(QStringLiteral("确定要移除选中的记录吗？"), QMessageBox::Ok);
         click(ToolbarButton::RemoveRecords);
         CHECK_BOXES();
-        QCOMPARE(gridColumn(grid(), 8), (QStringList{"淘宝首页", "京东首页"}));
+        QCOMPARE(gridColumn(grid(), 9), (QStringList{"淘宝首页", "京东首页"}));
         // Values whose last record went have no node any more.
         QStringList outline = kOutlineAtTheEnd;
         outline[7] = QStringLiteral("全类型1");
@@ -289,7 +322,7 @@ class FirstHourTest : public QObject {
         QCOMPARE(window().splitterLeft(), 400);
 
         clickNode({kForm, "名称", "淘宝"});
-        QCOMPARE(gridColumn(grid(), 8), QStringList{"淘宝首页"});
+        QCOMPARE(gridColumn(grid(), 9), QStringList{"淘宝首页"});
         selectedNode_ = program_->context()->tree.selectedIndex();
 
         QVERIFY(window().close());
@@ -317,10 +350,16 @@ class FirstHourTest : public QObject {
         QCOMPARE(readTreeFileOutline(path(kTreeFile)), kOutlineAtTheEnd);
         const QString table = path(kDataFolder + QStringLiteral("/全类型.edb"));
         QCOMPARE(readStoredColumn(table, 1), (QStringList{"京东", "淘宝"}));
-        QCOMPARE(readStoredColumn(table, 3), (QStringList{"3", "12"}));
-        QCOMPARE(readStoredColumn(table, 8),
+        QCOMPARE(readStoredColumn(table, 4), (QStringList{"3", "12"}));
+        QCOMPARE(readStoredColumn(table, 2),
+                 (QStringList{address("SERVER/jd"), address("SERVER/tb")}));
+        QCOMPARE(readStoredColumn(table, 9),
                  (QStringList{"京东首页||http://127.0.0.1/jd", "淘宝首页||http://127.0.0.1/tb"}));
-        QCOMPARE(readStoredColumn(table, 9), (QStringList{"u||p||127.0.0.1", "||||"}));
+        const QStringList results = readStoredColumn(table, 12);
+        QCOMPARE(results.size(), 2);
+        QCOMPARE(checkedStatus(results[0]), 200);
+        QCOMPARE(checkedStatus(results[1]), 404);
+        QCOMPARE(readStoredColumn(table, 10), (QStringList{"u||p||127.0.0.1", "||||"}));
         QCOMPARE(readStoredColumn(path(kDataFolder + QStringLiteral("/客户名单.edb")), 1),
                  QStringList());
     }
@@ -330,7 +369,8 @@ class FirstHourTest : public QObject {
         QCOMPARE(treeOutline(tree()), kOutlineAtTheEnd);
         QCOMPARE(program_->context()->tree.selectedIndex(), selectedNode_);
         QCOMPARE(window().treeView()->currentIndex().data().toString(), QStringLiteral("淘宝"));
-        QCOMPARE(gridColumn(grid(), 8), QStringList{"淘宝首页"});
+        QCOMPARE(gridColumn(grid(), 9), QStringList{"淘宝首页"});
+        QCOMPARE(checkedStatuses(), QList<int>{404});
         QCOMPARE(grid().columnWidth(1), nameWidth_);
         QVERIFY(!window().toolbar()->isChecked(ToolbarButton::AutoWidth));
         QVERIFY(window().findBox()->isVisible());
@@ -345,22 +385,26 @@ class FirstHourTest : public QObject {
 
     const QString kForm = QStringLiteral("全类型");
     const std::vector<DesignedField> kFields = {
-        {"名称", "文本型", true},   {"时间", "时间型"},       {"数量", "整数型"},
-        {"价格", "小数型"},         {"有效", "逻辑型"},       {"说明", "长文本型"},
-        {"自由时间", "自由时间型"}, {"网站", "链接型", true}, {"FTP", "FTP链接型"},
-        {"QQ", "QQ链接型"},         {"延迟", "PING型"}};
-    // Boxes: 名称, 时间, 数量, 价格, 有效, 说明, 自由时间, 网站 (title, address),
+        {"名称", "文本型", true}, {"地址", "文本型"},         {"时间", "时间型"},
+        {"数量", "整数型"},       {"价格", "小数型"},         {"有效", "逻辑型"},
+        {"说明", "长文本型"},     {"自由时间", "自由时间型"}, {"网站", "链接型", true},
+        {"FTP", "FTP链接型"},     {"QQ", "QQ链接型"},         {"延迟", "PING型"}};
+    // Boxes: 名称, 地址, 时间, 数量, 价格, 有效, 说明, 自由时间, 网站 (title, address),
     // FTP (user, password, server), QQ (title, number).
     const std::vector<TypedRecord> kRecords = {
-        {{"京东", "2026-12-12 10:00:00", "3", "9.5", "真", "第一行", "明天", "京东首页",
-          "http://127.0.0.1/jd", "u", "p", "127.0.0.1", "客服", "10001"}},
-        {{"淘宝", "", "12", "", "", "", "", "淘宝首页", "http://127.0.0.1/tb"}},
-        {{"", "", "7", "", "", "", "", "京东手机", "http://127.0.0.1/jdm"}, "京东"},
-        {{"百度", "", "100", "", "", "", "", "百度首页", "http://127.0.0.1/bd"}}};
+        {{"京东", "SERVER/jd", "2026-12-12 10:00:00", "3", "9.5", "真", "第一行", "明天",
+          "京东首页", "http://127.0.0.1/jd", "u", "p", "127.0.0.1", "客服", "10001"}},
+        {{"淘宝", "SERVER/tb", "", "12", "", "", "", "", "淘宝首页", "http://127.0.0.1/tb"}},
+        {{"", "SERVER/jdm", "", "7", "", "", "", "", "京东手机", "http://127.0.0.1/jdm"}, "京东"},
+        {{"百度", "SERVER/bd", "", "100", "", "", "", "", "百度首页", "http://127.0.0.1/bd"}}};
     const QStringList kOutlineAtTheEnd = {"全类型", "  名称",       "    京东",     "    淘宝",
                                           "  网站", "    京东首页", "    淘宝首页", "客户名单",
                                           "  名称", "  网站"};
 
+    // The addresses the field check asks: loopback only; /tb answers 404.
+    LoopbackHttpServer server_{[](const std::string& target) {
+        return LoopbackReply{.status = target == "/tb" ? 404 : 200};
+    }};
     QTemporaryDir folder_;
     std::unique_ptr<Program> program_;
     DialogAnswers answers_;
