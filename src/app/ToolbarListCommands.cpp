@@ -26,18 +26,10 @@ void ToolbarCommands::newList() {
         selector.setSelectedIndex(0);
         return;
     }
-    // A failure is reported by the store and leaves the tree as it was.
-    const std::optional<std::string> name = app_.lists->createList(app_.formLibrary[chosen]);
+    // A failure is reported and leaves the lists as they were.
+    const std::optional<std::string> name = app_.listTree->createList(app_.formLibrary[chosen]);
     if (!name) return;
     ListTree& tree = app_.tree;
-    const int listNode = tree.addItem(-1, {*name, TreeImage::List, TreeImage::List, 0});
-    const std::vector<ListField>& fields = app_.currentList.fields;
-    for (size_t i = 0; i < fields.size(); ++i) {
-        if (!fields[i].key) continue;
-        tree.addItem(listNode, {fields[i].name, TreeImage::KeyField, TreeImage::KeyField,
-                                static_cast<int32_t>(i + 1)});
-    }
-    app_.lists->saveListState(true);
     // The writes let events through: lists deleted meanwhile move the new node, which is found
     // again by its name (the last root item of that name; none when it went away meanwhile).
     const std::vector<int> lists = tree.children(-1);
@@ -55,13 +47,9 @@ void ToolbarCommands::deleteList() {
     const std::string name = tree.item(selected).text;
     if (!confirm(GBK("确定要删除【") + name + GBK("】列表吗？"))) return;
     if (!confirm(GBK("请再次确认，真的要删除【") + name + GBK("】列表吗？"))) return;
-    app_.lists->deleteListFiles(name);
     // The questions let events through: the selection may have moved meanwhile.
     const int s = tree.selectedIndex();
-    if (s >= 0 && tree.item(s).text == name && tree.depth(s) == 1) tree.deleteItem(s);
-    // A deleted list keeps no definition in the settings.
-    if (app_.currentList.name == name) app_.currentList.name.clear();
-    app_.lists->saveListState(true);
+    if (!app_.listTree->deleteList(name)) return;
     if (tree.count() == 0) {
         app_.listTree->showSelectedNode();
         return;

@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 
@@ -49,6 +51,10 @@ bool renameWithoutReplacing(const std::string& from, const std::string& to) {
     return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
+const std::string& cannotWriteDataFolderText() {
+    return GBK("无法写入程序数据文件夹，列表没有改动！请检查磁盘空间和文件夹权限。");
+}
+
 }  // namespace
 
 ListStore::ListStore(std::string runDirectory, RecordTable& tables, SettingsStore& settings,
@@ -91,7 +97,12 @@ std::optional<std::string> ListStore::createList(const FormSpec& form) {
         dialogs_.showMessage(refusal, {}, MessageIcon::Exclamation);
         return std::nullopt;
     }
+    if (!beginListChange({ListChange::Create, name, {}})) {
+        dialogs_.showMessage(cannotWriteDataFolderText(), {}, MessageIcon::Exclamation);
+        return std::nullopt;
+    }
     if (!tables_.create(listTablePath(name), columns)) {
+        endListChange();
         dialogs_.showMessage(GBK("新建列表失败，请检查当前选择的表单是否存在错误，比如没有字段，"
                                  "或字段名重复，或字段名存在非法字符！"),
                              {}, MessageIcon::Exclamation);
@@ -114,32 +125,98 @@ void ListStore::closeList(const std::string& name) {
 }
 
 bool ListStore::renameListFiles(const std::string& oldName, const std::string& newName) {
-    if (!isSafeListName(oldName) || !isStorableListName(newName)) return false;
-    closeList(oldName);
-    std::string from = listTablePath(oldName), to = listTablePath(newName);
-    if (!renameWithoutReplacing(diskPath(from), diskPath(to))) return false;
-    // A stray companion at the new name belongs to no table: the list's own one replaces it.
-    std::error_code ignored;
-    fs::rename(diskPath(companionPath(oldName)), diskPath(companionPath(newName)), ignored);
-    return true;
+    return isStorableListName(newName) && restoreListFiles(oldName, newName);
 }
 
-void ListStore::deleteListFiles(const std::string& name) {
-    if (!isSafeListName(name)) return;
+bool ListStore::restoreListFiles(const std::string& oldName, const std::string& newName) {
+    if (!isSafeListName(oldName) || !isSafeListName(newName)) return false;
+    closeList(oldName);
+    const std::string from = diskPath(listTablePath(oldName)),
+                      to = diskPath(listTablePath(newName));
+    if (!renameWithoutReplacing(from, to)) return false;
+    // A stray companion at the new name belongs to no table: the list's own one replaces it. A
+    // list without a companion of its own has nothing more to move.
+    const std::string companion = diskPath(companionPath(oldName));
+    if (std::rename(companion.c_str(), diskPath(companionPath(newName)).c_str()) == 0 ||
+        errno == ENOENT)
+        return syncFolder(dataFolder());
+    std::rename(to.c_str(), from.c_str());
+    return false;
+}
+
+bool ListStore::deleteListFiles(const std::string& name) {
+    if (!isSafeListName(name)) return false;
     std::string path = listTablePath(name);
     if (tables_.isOpen(path)) closeList(name);
-    std::error_code ignored;
-    fs::remove(diskPath(path), ignored);
-    fs::remove(diskPath(companionPath(name)), ignored);
+    // Without its table the list is gone: a companion left behind belongs to no list and is
+    // replaced by the next list of that name.
+    std::error_code ec;
+    fs::remove(diskPath(path), ec);
+    if (ec) return false;
+    fs::remove(diskPath(companionPath(name)), ec);
+    return syncFolder(dataFolder());
+}
+
+bool ListStore::listFilesExist(const std::string& name) const {
+    std::error_code ec;
+    return isSafeListName(name) && fs::exists(diskPath(listTablePath(name)), ec);
+}
+
+void ListStore::moveCompanion(const std::string& from, const std::string& to) {
+    if (!isSafeListName(from) || !isSafeListName(to) || listFilesExist(from) || !listFilesExist(to))
+        return;
+    if (std::rename(diskPath(companionPath(from)).c_str(), diskPath(companionPath(to)).c_str()) ==
+        0)
+        syncFolder(dataFolder());
+}
+
+std::vector<std::string> ListStore::listNamesOnDisk() const {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(diskPath(dataFolder()), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const fs::path& file = it->path();
+        if (file.extension() != ".edb" || !it->is_regular_file(ec)) continue;
+        std::string name = utf8ToGbk(file.stem().string());
+        if (isSafeListName(name)) names.push_back(std::move(name));
+    }
+    return names;
+}
+
+std::string ListStore::changePath() const {
+    return dataFolder() + "/" + GBK(".未完成的列表操作");
+}
+
+bool ListStore::beginListChange(const ListChange& change) {
+    return replaceFileAtomically(changePath(), encodeListChange(change));
+}
+
+void ListStore::endListChange() {
+    // Left behind, it is found finished at the next start, which ends it then.
+    ::unlink(diskPath(changePath()).c_str());
+}
+
+std::optional<ListChange> ListStore::unfinishedListChange() const {
+    std::string bytes;
+    if (!readWholeFile(changePath(), bytes)) return std::nullopt;
+    return decodeListChange(bytes);
 }
 
 void ListStore::loadListDefinition(const std::string& name) {
-    settings_.selectSection(definitionSection());
-    current_.fields = parseFieldText(settings_.readText(name, ""), 6);
+    current_.fields = listDefinition(name);
     current_.name = name;
 }
 
-void ListStore::renameListDefinition(const std::string& oldName, const std::string& newName) {
+std::vector<ListField> ListStore::listDefinition(const std::string& name) {
+    settings_.selectSection(definitionSection());
+    std::vector<ListField> fields = parseFieldText(settings_.readText(name, ""), 6);
+    // The grid adds widths up in int: a damaged file's 2147483647 must not overflow them.
+    for (ListField& field : fields) field.width = std::min(field.width, kMaxColumnWidth);
+    return fields;
+}
+
+bool ListStore::renameListDefinition(const std::string& oldName, const std::string& newName) {
+    SettingsBatch batch(settings_);
     settings_.selectSection(definitionSection());
     std::string definition = settings_.readText(oldName, "");
     settings_.renameKey(definitionSection(), oldName, newName);
@@ -147,15 +224,25 @@ void ListStore::renameListDefinition(const std::string& oldName, const std::stri
     // read: it must say the same.
     settings_.selectSection(definitionSection());
     settings_.writeText(newName, definition);
+    return batch.commit();
 }
 
-void ListStore::saveListState(bool includeTree) {
+bool ListStore::hasListDefinition(const std::string& name) {
+    const std::string absent(1, '\0');  // no stored value holds a NUL byte
+    return settings_.readValue(definitionSection(), name, absent, false) != absent;
+}
+
+bool ListStore::saveListState(bool includeTree) {
+    bool saved = true;
     // Without an open list there is no definition to keep.
     if (!current_.name.empty()) {
+        SettingsBatch batch(settings_);
         settings_.selectSection(definitionSection());
         settings_.writeText(current_.name, formatFieldText(current_.fields, true));
+        saved = batch.commit();
     }
-    if (includeTree && saveTree_) saveTree_();
+    if (includeTree && saveTree_) saved = saveTree_() && saved;
+    return saved;
 }
 
 bool ListStore::readField(int fieldNumber, std::string& text) {

@@ -6,14 +6,20 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "forms/FieldModel.h"
 #include "forms/NameRules.h"
 #include "lists/CurrentList.h"
+#include "lists/ListChange.h"
 #include "platform/RecordTable.h"
 
 class Dialogs;
 class SettingsStore;
+
+// The widest column a stored definition may give, in pixels: wider than any screen, and small
+// enough that the grid's sums of widths stay far from overflowing.
+constexpr int32_t kMaxColumnWidth = 10000;
 
 class ListStore {
   public:
@@ -21,8 +27,8 @@ class ListStore {
     ListStore(std::string runDirectory, RecordTable& tables, SettingsStore& settings,
               Dialogs& dialogs, CurrentList& current);
 
-    // Writes the tree file; saveListState calls it.
-    void setTreeSaver(std::function<void()> saveTree) { saveTree_ = std::move(saveTree); }
+    // Writes the tree file, false when it cannot; saveListState calls it.
+    void setTreeSaver(std::function<bool()> saveTree) { saveTree_ = std::move(saveTree); }
 
     std::string dataFolder() const;
     std::string listTablePath(const std::string& name) const;
@@ -30,23 +36,47 @@ class ListStore {
     // Creates the table of a new list from the form under the first free name made of the form's
     // name and a counter (none, 1, 2, ...) and makes it the current list, its fields with width 0.
     // On failure shows why (a name that cannot be stored, or "新建列表失败，...") and returns
-    // nothing.
+    // nothing. The list change Create is begun before the table is made and left for the caller to
+    // end once the list has its node in the tree file.
     std::optional<std::string> createList(const FormSpec& form);
     // Opens the list's table, or makes it current when it is open already.
     bool openList(const std::string& name);
     void closeList(const std::string& name);
-    // Closes the list and renames its files; false (the table file keeps its name) when the new
-    // name is refused or taken or the rename fails.
+    // Closes the list and renames its files; false (both files keep their names) when the new
+    // name is refused or taken or a rename fails. A companion left at the old name by an
+    // earlier step follows its table.
     bool renameListFiles(const std::string& oldName, const std::string& newName);
-    // Closes the list and removes its files; failures are ignored.
-    void deleteListFiles(const std::string& name);
+    // Undoes renameListFiles: the same moves back to a name given by any earlier version.
+    bool restoreListFiles(const std::string& newName, const std::string& oldName);
+    // Closes the list and removes its files; false when the table file is still there.
+    bool deleteListFiles(const std::string& name);
+    // Whether the list's table file exists.
+    bool listFilesExist(const std::string& name) const;
+    // Moves the companion left at from to the list's table, which lies at to.
+    void moveCompanion(const std::string& from, const std::string& to);
+    // The names of the table files in the program-data folder.
+
+    std::vector<std::string> listNamesOnDisk() const;
+
+    // The list change under way is kept in the program-data folder (see ListChange.h): begun
+    // before the first step, ended after the last. False when it cannot be written.
+    bool beginListChange(const ListChange& change);
+    void endListChange();
+    // The change a killed process left unfinished.
+    std::optional<ListChange> unfinishedListChange() const;
 
     void loadListDefinition(const std::string& name);
+    // The definition stored for the name, without making it current.
+    std::vector<ListField> listDefinition(const std::string& name);
     // Moves the definition kept under oldName to newName, over whatever a deleted list of that
-    // name left there.
-    void renameListDefinition(const std::string& oldName, const std::string& newName);
-    // Writes the current list's definition, then, when includeTree, the tree file.
-    void saveListState(bool includeTree);
+    // name left there, as one change of the settings file; false when it cannot be written (the
+    // settings stay as they were).
+    bool renameListDefinition(const std::string& oldName, const std::string& newName);
+    // Whether the settings hold a definition for the name.
+    bool hasListDefinition(const std::string& name);
+    // Writes the current list's definition, then, when includeTree, the tree file; false when
+    // either could not be written.
+    bool saveListState(bool includeTree);
 
     // The text shown for field n (from 1) of the current record: displayText of its text form.
     std::string fieldDisplayText(int fieldNumber);
@@ -65,6 +95,7 @@ class ListStore {
 
   private:
     std::string companionPath(const std::string& name) const;
+    std::string changePath() const;
     // The text form of field n of the current record into text; false when it cannot be read.
     bool readField(int fieldNumber, std::string& text);
     // The field type whose display rules apply to column n (from 1).
@@ -75,6 +106,6 @@ class ListStore {
     SettingsStore& settings_;
     Dialogs& dialogs_;
     CurrentList& current_;
-    std::function<void()> saveTree_;
+    std::function<bool()> saveTree_;
     RecordValue scratch_;
 };

@@ -37,7 +37,7 @@ ListTreeController::ListTreeController(ListTree& tree, ListStore& store, ListGri
       yieldInterval_(yieldInterval) {
     tree_.setSelectionHandler([this] { showSelectedNode(); });
     tree_.addListener(this);
-    store_.setTreeSaver([this] { saveTreeFile(); });
+    store_.setTreeSaver([this] { return saveTreeFile(); });
 }
 
 ListTreeController::~ListTreeController() {
@@ -296,42 +296,4 @@ void ListTreeController::applyColumnWidthMode(int changedRow) {
         grid_.autoFitColumns();
     else
         grid_.scrollColumns();
-}
-
-bool ListTreeController::mayRename(int index) const {
-    return !loading_ && tree_.depth(index) == 1;
-}
-
-bool ListTreeController::finishRename(const std::string& newText) {
-    int selected = tree_.selectedIndex();
-    if (tree_.depth(selected) != 1) return false;
-    std::string oldName = tree_.item(selected).text;
-    if (newText == oldName) return false;
-    if (std::string refusal = listNameRefusal(newText); !refusal.empty()) {
-        dialogs_.showMessage(refusal, {}, MessageIcon::Exclamation);
-        return false;
-    }
-    if (!store_.renameListFiles(oldName, newText)) {
-        dialogs_.showMessage(GBK("列表改名失败：已有同名的列表，或列表的文件无法改名！"), {},
-                             MessageIcon::Exclamation);
-        // The list keeps its files and name: open it again.
-        store_.openList(oldName);
-        return false;
-    }
-    store_.renameListDefinition(oldName, newText);
-    // The settings let events through: another list may be shown now, and insertions may have
-    // moved the node, so both are looked up again.
-    if (store_.current().name == oldName) {
-        store_.current().name = newText;
-        store_.openList(newText);
-    }
-    for (int list : tree_.children(-1)) {
-        if (tree_.item(list).text != oldName) continue;
-        tree_.setText(list, newText);
-        break;
-    }
-    // The files bear the new name from now on: a tree file still naming the old one would lose
-    // the list to a process that ends before the next save.
-    saveTreeFile();
-    return true;
 }

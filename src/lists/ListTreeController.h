@@ -68,10 +68,25 @@ class ListTreeController : private ListTreeListener {
     void applyColumnWidthMode(int changedRow = 0);
 
     // Label editing: only list nodes, and not while a list loads. finishRename renames the
-    // selected list, gives its node the new text and writes the tree file; false keeps the old
-    // name.
+    // selected list's files and definition, gives its node the new text and writes the tree file;
+    // false, with a message saying why, keeps the old name everywhere.
     bool mayRename(int index) const;
     bool finishRename(const std::string& newText);
+
+    // Changes of whole lists (see ListChange.h): each step is checked, and a failed one undoes
+    // the steps before it with a message, so that a list is always found under one name with
+    // its records and definition.
+    //
+    // A new list from the form, its node (with one per key field) appended, its definition and
+    // the tree file written. Its name, or nothing (with a message) when nothing was made.
+    std::optional<std::string> createList(const FormSpec& form);
+    // Removes the list's files and its node and writes the tree file; false (with a message)
+    // when the files could not be removed, which leaves the list as it was.
+    bool deleteList(const std::string& name);
+    // Run at start-up after loadTreeFile: completes or undoes a change a killed process left,
+    // then gives each table file a node and drops the nodes of lists without one, so that tree
+    // and files name the same lists. Changes nothing when the settings are read-only.
+    void recoverListChanges();
 
     // Stops a running load, as when the window closes.
     void supersede() { ++generation_; }
@@ -88,6 +103,15 @@ class ListTreeController : private ListTreeListener {
     void selectionChanged(const TreeNode*) override {}
 
     void takeKnownValues();
+    // The root item of that text, or -1.
+    int listNode(const std::string& name) const;
+    void addListNode(const std::string& name, const std::vector<ListField>& fields);
+    // Gives the node of the list from its old name the new one.
+    void renameListNode(const std::string& oldName, const std::string& newName);
+    // Brings the files, definition and node of a change left unfinished to its end or its
+    // start; true when the tree changed.
+    bool finishListChange(const ListChange& change);
+    void refuseListChange(const std::string& text);
     // showRecord without regard to a running load.
     void showStoredRecord(int recordNumber, std::vector<std::string>& rowTexts, bool resizeTexts,
                           bool updateTree, int replaceRow);

@@ -27,16 +27,19 @@ bool writeAll(int fd, std::string_view content) {
 // Flushes the folder that holds path, so that a rename in it survives a crash of the machine.
 // A folder that cannot be opened for reading, or a file system that cannot flush one, leaves
 // nothing more to do; a failing flush is a failure.
-bool syncFolderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "."
-                               : slash == 0               ? "/"
-                                                          : path.substr(0, slash);
+bool syncDiskFolder(const std::string& folder) {
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return true;
     const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
     ::close(fd);
     return ok;
+}
+
+bool syncFolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return syncDiskFolder(slash == std::string::npos ? "."
+                          : slash == 0               ? "/"
+                                                     : path.substr(0, slash));
 }
 
 }  // namespace
@@ -100,6 +103,10 @@ bool replaceFileAtomically(std::string_view gbkPath, std::string_view content) {
     }
     // Until the folder is on the disk, a crash of the machine can still bring the old file back.
     return syncFolderOf(path);
+}
+
+bool syncFolder(std::string_view gbkFolder) {
+    return syncDiskFolder(diskPath(gbkFolder));
 }
 
 bool ensureWritableFile(std::string_view gbkPath) {

@@ -20,5 +20,9 @@ bool readWholeFile(std::string_view gbkPath, std::string& content);
 // race. False when any step fails; a failure before the rename leaves the old file untouched.
 bool replaceFileAtomically(std::string_view gbkPath, std::string_view content);
 
+// Flushes the folder itself, so that renames and removals in it survive a crash of the machine.
+// True when done or when the file system cannot flush a folder.
+bool syncFolder(std::string_view gbkFolder);
+
 // True when the file exists or could be created empty (never truncated), and may be written.
 bool ensureWritableFile(std::string_view gbkPath);

@@ -255,7 +255,10 @@ TEST_F(ListStoreTest, DefinitionsLoadFromTheSettings) {
     EXPECT_EQ(current.name, "missing");
 
     int treeSaves = 0;
-    store.setTreeSaver([&] { ++treeSaves; });
+    store.setTreeSaver([&] {
+        ++treeSaves;
+        return true;
+    });
     current.fields = {ListField{{"x", 10, 10, 0, false}, 77}};
     store.saveListState(false);
     EXPECT_EQ(treeSaves, 0);
@@ -350,3 +353,17 @@ TEST_F(ListStoreTest, TheGridSeesTheOpenListsFieldsAndStoredValues) {
 }
 
 }  // namespace
+
+TEST_F(ListStoreTest, StoredColumnWidthsAreClampedWhenADefinitionIsRead) {
+    settings.selectSection(GBK("使用表单库"));
+    settings.writeText(
+        "L", "a|10|10|0|0|2147483647||b|10|10|0|0|10001||c|10|10|0|0|10000||d|10|10|0|0|-5");
+    const std::vector<ListField> fields = store.listDefinition("L");
+    ASSERT_EQ(fields.size(), 4u);
+    EXPECT_EQ(fields[0].width, kMaxColumnWidth);
+    EXPECT_EQ(fields[1].width, kMaxColumnWidth);
+    EXPECT_EQ(fields[2].width, 10000);
+    EXPECT_EQ(fields[3].width, 100);
+    store.loadListDefinition("L");
+    EXPECT_EQ(current.fields, fields);
+}

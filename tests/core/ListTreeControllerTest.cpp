@@ -23,10 +23,6 @@ namespace {
 
 const std::string kKey = GBK("平台");
 
-const std::string& renameFailedText() {
-    return GBK("列表改名失败：已有同名的列表，或列表的文件无法改名！");
-}
-
 // 平台 (key), 名称, 备注.
 FormSpec testForm(const std::string& name) {
     return {name,
@@ -50,7 +46,7 @@ class ListTreeControllerTest : public ::testing::Test {
     int addList(const std::string& name,
                 const std::vector<std::pair<std::string, std::string>>& records,
                 const FormSpec& form = {}) {
-        auto created = store.createList(form.fields.empty() ? testForm(name) : form);
+        auto created = controller.createList(form.fields.empty() ? testForm(name) : form);
         EXPECT_EQ(created, name);
         EXPECT_TRUE(store.openList(name));
         {
@@ -63,13 +59,8 @@ class ListTreeControllerTest : public ::testing::Test {
             EXPECT_TRUE(batch.commit());
         }
         store.saveListState(false);
-        int node = tree.addItem(-1, {name, TreeImage::List, TreeImage::List, 0});
-        for (size_t i = 0; i < current.fields.size(); ++i)
-            if (current.fields[i].key)
-                tree.addItem(node, {current.fields[i].name, TreeImage::KeyField,
-                                    TreeImage::KeyField, static_cast<int32_t>(i + 1)});
         navigation.lastOpenedListNode = TreeNavigation::kReloadList;
-        return node;
+        return indexOfText(name);
     }
 
     int32_t bookmarkOf(int recordNumber) {
@@ -378,14 +369,13 @@ TEST_F(ListTreeControllerTest, OnlyListNodesAreRenamedAndNeverOntoAnotherList) {
     EXPECT_FALSE(controller.mayRename(a + 2));
 
     // Each refusal says why, except giving the list the name it has.
-    dialogs.expectMessage(renameFailedText(), MessageIcon::Exclamation)
+    dialogs.expectMessage(GBK("已有名为【B】的列表，请换一个名称！"), MessageIcon::Exclamation)
         .expectMessage(listNameRefusal("../A"), MessageIcon::Exclamation)
         .expectMessage(listNameRefusal("a/b"), MessageIcon::Exclamation)
         .expectMessage(listNameRefusal(GBK("[主界面]")), MessageIcon::Exclamation)
         .expectMessage(listNameRefusal("x\r\ny"), MessageIcon::Exclamation);
-    for (const std::string refused :
-         {std::string("B"), std::string("A"), std::string("../A"), std::string("a/b"),
-          GBK("[主界面]"), std::string("x\r\ny")}) {
+    for (const std::string refused : {std::string("B"), std::string("A"), std::string("../A"),
+                                      std::string("a/b"), GBK("[主界面]"), std::string("x\r\ny")}) {
         EXPECT_FALSE(controller.finishRename(refused)) << refused;
         EXPECT_EQ(tree.item(a).text, "A");
         EXPECT_TRUE(tables.isOpen(store.listTablePath("A"))) << refused;

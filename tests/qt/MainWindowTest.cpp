@@ -351,7 +351,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(gbkToUtf8(program.context().currentList.name), std::string("网站清单"));
         // The name of another list is taken, and a name that would read as a settings section
         // cannot be stored: each says why and the node keeps its name.
-        program.dialogs.expectMessage(GBK("列表改名失败：已有同名的列表，或列表的文件无法改名！"),
+        program.dialogs.expectMessage(GBK("已有名为【示例表单1】的列表，请换一个名称！"),
                                       MessageIcon::Exclamation);
         QVERIFY(!model->setData(firstList, QString::fromUtf8("示例表单1"), Qt::EditRole));
         program.dialogs.expectMessage(GBK("名称不能以“[”开头！"), MessageIcon::Exclamation);

@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <map>
+#include <random>
+#include <set>
+
+#include "app/AppContext.h"
+#include "app/Startup.h"
+#include "lists/ListStore.h"
+#include "lists/ListTreeController.h"
+#include "platform/FileLock.h"
+#include "platform/Files.h"
+#include "platform/TextCodec.h"
+#include "platform/sqlite/SqliteRecordTable.h"
+#include "support/KilledWriter.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempDir.h"
+
+namespace {
+
+// The steps the helper reported done for each list number: c created, w its record written,
+// r renamed, d deleted.
+std::map<int, std::string> stepsDone(const std::set<int>& reports) {
+    std::map<int, std::string> steps;
+    for (int report : reports) steps[report / 10] += " cwrd"[report % 10];
+    return steps;
+}
+
+bool did(const std::map<int, std::string>& steps, int i, char step) {
+    auto it = steps.find(i);
+    return it != steps.end() && it->second.find(step) != std::string::npos;
+}
+
+// A start of the program on the folder, as far as the lists go.
+struct Restart {
+    explicit Restart(const std::string& folder) : app(folder) {
+        openSettingsFile(app);
+        connectLists(app, std::make_unique<SqliteRecordTable>(), dialogs, {});
+        app.listTree->loadTreeFile();
+        app.listTree->recoverListChanges();
+    }
+    ScriptedDialogs dialogs;
+    AppContext app;
+};
+
+}  // namespace
+
+TEST(ListChangeKill, AfterAKillAtAnyMomentEveryListOpensUnderOneNameWithItsRecordsAndDefinition) {
+    TempDir dir;
+    std::mt19937 random(20261212);
+    std::map<int, std::string> steps;
+    std::set<int> cut;  // the list each trial was changing when it was killed
+    int renamesCut = 0;
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const int first = round * 1000;
+        const std::map<int, std::string> now =
+            stepsDone(runAndKill("list_changer", {dir.path(), std::to_string(first)},
+                                 std::chrono::milliseconds(random() % 250)));
+        steps.insert(now.begin(), now.end());
+        if (!now.empty()) cut.insert(now.rbegin()->first);
+        renamesCut += !now.empty() && !did(now, now.rbegin()->first, 'r');
+
+        Restart start(dir.path());
+        ListStore& store = *start.app.lists;
+        ListTree& tree = start.app.tree;
+        EXPECT_FALSE(store.unfinishedListChange());
+        // The tree and the files name the same lists, each once.
+        std::vector<std::string> nodes;
+        for (int list : tree.children(-1)) nodes.push_back(tree.item(list).text);
+        std::vector<std::string> files = store.listNamesOnDisk();
+        std::sort(nodes.begin(), nodes.end());
+        std::sort(files.begin(), files.end());
+        ASSERT_EQ(nodes, files);
+        EXPECT_EQ(std::set<std::string>(nodes.begin(), nodes.end()).size(), nodes.size());
+        for (const std::string& name : nodes) {
+            SCOPED_TRACE(name);
+            const int i = std::stoi(name.substr(1));
+            ASSERT_TRUE(store.openList(name));
+            EXPECT_EQ(store.listDefinition(name).size(), 2u);
+            EXPECT_EQ(start.app.tables->fieldCount(), 2);
+            const int records = start.app.tables->recordCount();
+            EXPECT_EQ(records, did(steps, i, 'w') ? 1 : records);
+            ASSERT_LE(records, 1);
+            if (records == 1) {
+                start.app.tables->goTo(1);
+                EXPECT_EQ(store.fieldValueText(2), "r" + std::to_string(i));
+            }
+            // Only the one list being changed when the process died can still bear its old name.
+            if (name[0] == 'c') EXPECT_TRUE(!did(steps, i, 'r'));
+            EXPECT_FALSE(did(steps, i, 'd'));
+        }
+        // Every list reported made and not reported deleted is there.
+        for (const auto& [i, done] : steps) {
+            const std::string n = std::to_string(i);
+            const bool present = store.listFilesExist("c" + n) || store.listFilesExist("n" + n);
+            if (did(steps, i, 'd')) EXPECT_FALSE(present) << i;
+            if (done.find('c') != std::string::npos && i % 2 == 1) EXPECT_TRUE(present) << i;
+            // A list whose delete was cut may be gone: the delete was asked for.
+            if (did(steps, i, 'r') && !(cut.count(i) && i % 2 == 0))
+                EXPECT_EQ(store.listFilesExist("n" + n), !did(steps, i, 'd')) << i;
+        }
+    }
+    // The trials are worth their time only when kills land inside the changes.
+    EXPECT_GE(renamesCut, 2);
+}
+
+TEST(ListRecovery, TreeAndFilesAreBroughtToTheSameListsUnlessTheSettingsAreReadOnly) {
+    TempDir dir;
+    {
+        Restart start(dir.path());
+        FormSpec form{"A", {{"k", FieldType::Text, 10, 0, true}, {"v", FieldType::Text, 10}}};
+        ASSERT_TRUE(start.app.listTree->createList(form));
+        form.name = "B";
+        ASSERT_TRUE(start.app.listTree->createList(form));
+        // A table without a node (as a killed earlier version left it) and a node without files.
+        form.name = "C";
+        ASSERT_TRUE(start.app.lists->createList(form));
+        ASSERT_TRUE(start.app.lists->saveListState(false));
+        start.app.lists->endListChange();
+        start.app.tree.addItem(-1, {"gone", TreeImage::List, TreeImage::List, 0});
+        ASSERT_TRUE(start.app.listTree->saveTreeFile());
+    }
+    auto rootTexts = [](const ListTree& tree) {
+        std::vector<std::string> texts;
+        for (int list : tree.children(-1)) texts.push_back(tree.item(list).text);
+        return texts;
+    };
+    {
+        // While another process holds the settings, nothing is changed on the disk.
+        FileLock other;
+        ASSERT_TRUE(other.acquire(dir.path() + "/." + productTitle() + ".ini.lock"));
+        Restart readOnly(dir.path());
+        EXPECT_FALSE(readOnly.app.settings.writable());
+        EXPECT_EQ(rootTexts(readOnly.app.tree), (std::vector<std::string>{"A", "B", "gone"}));
+    }
+    Restart start(dir.path());
+    EXPECT_EQ(rootTexts(start.app.tree), (std::vector<std::string>{"A", "B", "C"}));
+    // The table found without a node gets its key field's node from its definition, for good.
+    const int c = start.app.tree.children(-1).back();
+    ASSERT_EQ(start.app.tree.children(c).size(), 1u);
+    EXPECT_EQ(start.app.tree.item(start.app.tree.children(c)[0]).text, "k");
+    Restart again(dir.path());
+    EXPECT_EQ(again.app.tree.itemData(), start.app.tree.itemData());
+}
+
+TEST(ListRenameOnAFullDisk, AWriteThatFailsUndoesTheWholeRenameAndSaysWhy) {
+    struct Case {
+        bool settingsFail;  // otherwise the tree file's write fails
+        std::string message;
+    };
+    const Case cases[] = {
+        {true, GBK("列表改名失败：无法保存设置文件，列表没有改动！")},
+        {false, GBK("列表改名失败：无法保存树型框数据，列表没有改动！")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        TempDir dir;
+        {
+            Restart start(dir.path());
+            ListTree& tree = start.app.tree;
+            FormSpec form{"A", {{"k", FieldType::Text, 10, 0, true}, {"v", FieldType::Text, 10}}};
+            ASSERT_TRUE(start.app.listTree->createList(form));
+            // Value nodes make the tree file larger than the settings file.
+            const int keyNode = tree.children(tree.children(-1)[0])[0];
+            for (int v = 0; v < 300; ++v)
+                tree.addItem(keyNode, {"value " + std::to_string(v), TreeImage::Value,
+                                       TreeImage::Value, v + 1});
+            ASSERT_TRUE(start.app.listTree->saveTreeFile());
+            start.app.suppressTreeSelection = true;
+            tree.select(tree.children(-1)[0]);
+
+            const auto settingsSize =
+                std::filesystem::file_size(diskPath(settingsFilePath(start.app)));
+            const auto treeSize =
+                std::filesystem::file_size(diskPath(start.app.listTree->treeFilePath()));
+            ASSERT_GT(treeSize, settingsSize + 200);
+            const rlim_t limit = c.settingsFail ? settingsSize - 1 : settingsSize + 100;
+            start.dialogs.expectMessage(c.message, MessageIcon::Exclamation);
+            // Writing past the limit fails with EFBIG instead of ending the process.
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit old{};
+            getrlimit(RLIMIT_FSIZE, &old);
+            rlimit small = old;
+            small.rlim_cur = limit;
+            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+            const bool renamed = start.app.listTree->finishRename("renamed");
+            setrlimit(RLIMIT_FSIZE, &old);
+            EXPECT_FALSE(renamed);
+            EXPECT_EQ(tree.item(tree.children(-1)[0]).text, "A");
+            EXPECT_FALSE(start.app.lists->unfinishedListChange());
+        }
+        // What the disk holds: the list under its old name with its definition and files.
+        Restart after(dir.path());
+        ListTree& tree = after.app.tree;
+        ASSERT_EQ(tree.children(-1).size(), 1u);
+        EXPECT_EQ(tree.item(tree.children(-1)[0]).text, "A");
+        EXPECT_EQ(after.app.lists->listNamesOnDisk(), std::vector<std::string>{"A"});
+        EXPECT_EQ(after.app.lists->listDefinition("A").size(), 2u);
+        EXPECT_FALSE(after.app.lists->hasListDefinition("renamed"));
+        EXPECT_TRUE(after.app.lists->openList("A"));
+        EXPECT_FALSE(std::filesystem::exists(dir.path() + "/" + "程序数据/renamed.edt"));
+    }
+}
