@@ -8,6 +8,24 @@
 std::string utf8ToGbk(std::string_view utf8);
 std::string gbkToUtf8(std::string_view gbk);
 
+// One conversion kept open for many texts (opening one costs more than converting a short line).
+// A byte sequence the source encoding cannot read becomes the replacement and conversion goes on
+// after that byte, so bad input never loses the rest of the text.
+class TextConverter {
+  public:
+    TextConverter(const char* from, const char* to, std::string_view replacement);
+    ~TextConverter();
+    TextConverter(const TextConverter&) = delete;
+    TextConverter& operator=(const TextConverter&) = delete;
+
+    // Replaces out by the converted input, reusing its storage.
+    void convert(std::string_view input, std::string& out);
+
+  private:
+    void* cd_;
+    std::string replacement_;
+};
+
 // A fixed text of the program, written in the source as a UTF-8 literal and converted once.
 #define GBK(utf8Literal)                                               \
     ([]() -> const std::string& {                                      \
