@@ -75,8 +75,24 @@ void ToolbarCommands::fieldCheck() {
     view_.setToolbarText(ToolbarButton::Ping, pingIdleText());
 }
 
+bool ToolbarCommands::transferRunning() const {
+    return view_.toolbarText(ToolbarButton::ImportExport) != transferIdleText();
+}
+
+void ToolbarCommands::filesDropped(const std::vector<std::string>& files) {
+    if (transferRunning()) return;
+    if (app_.checkRunning) {
+        warn(GBK("正在执行PING，不允许操作！"));
+        return;
+    }
+    view_.setToolbarText(ToolbarButton::ImportExport, transferRunningText());
+    app_.transferStopRequested = false;
+    if (work_.importFiles) work_.importFiles(files);
+    view_.setToolbarText(ToolbarButton::ImportExport, transferIdleText());
+}
+
 void ToolbarCommands::importOrExport() {
-    if (view_.toolbarText(ToolbarButton::ImportExport) != transferIdleText()) {
+    if (transferRunning()) {
         view_.setToolbarText(ToolbarButton::ImportExport, transferStoppingText());
         app_.transferStopRequested = true;
         return;

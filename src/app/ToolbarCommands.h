@@ -3,6 +3,8 @@
 // command with the questions and messages each command asks. Commands run on the user-interface
 // thread and may be re-entered while a long one (field check, import) lets events through.
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "app/MainWindowView.h"
 
@@ -14,6 +16,7 @@ struct ToolbarWork {
     std::function<void()> runFieldCheck;     // returns when the check finished or stopped
     std::function<void()> importWithDialog;  // returns when the import finished or stopped
     std::function<void()> exportRows;
+    std::function<void(const std::vector<std::string>&)> importFiles;  // files dropped
 };
 
 class ToolbarCommands {
@@ -21,6 +24,11 @@ class ToolbarCommands {
     ToolbarCommands(AppContext& app, MainWindowView& view, Dialogs& dialogs, ToolbarWork work = {});
 
     void toolbarClicked(int index);
+    // Files dropped on the grid (GBK paths): imported unless an import or export runs already or
+    // a field check runs.
+    void filesDropped(const std::vector<std::string>& files);
+    // An import or export runs: commands that would change the rows under it wait.
+    bool transferRunning() const;
 
   private:
     void newList();

@@ -95,6 +95,11 @@ GridRow RecordGrid::rowRecord(int row) const {
     return validRow(row) ? rows_.row(row - 1) : GridRow{};
 }
 
+int32_t RecordGrid::rowBookmark(int row) const {
+    std::lock_guard lock(mutex_);
+    return validRow(row) ? rows_.bookmark(row - 1) : 0;
+}
+
 std::string RecordGrid::cellText(int row, int column) const {
     std::lock_guard lock(mutex_);
     return std::string(cellView(row, column));

@@ -92,6 +92,7 @@ class RecordGrid : public ListGrid {
     // Rows.
     int rowCount() const;
     GridRow rowRecord(int row) const;
+    int32_t rowBookmark(int row) const;
     std::string cellText(int row, int column) const;
     void setCellText(int row, int column, const std::string& text, bool noRedraw = false);
     void setRow(int row, const std::optional<std::vector<std::string>>& cells,

@@ -261,9 +261,14 @@ std::string_view ListStore::fieldDisplayView(int fieldNumber, std::string& scrat
     // Text columns are shown through their type's display rules, other columns as their text form.
     std::string_view stored;
     if (tables_.readTextView(fieldNumber, stored))
-        return displayView(displayType(fieldNumber), stored, scratch);
+        return textDisplayView(fieldNumber, stored, scratch);
     if (!readField(fieldNumber, scratch)) scratch.clear();
     return scratch;
+}
+
+std::string_view ListStore::textDisplayView(int fieldNumber, std::string_view stored,
+                                            std::string& scratch) const {
+    return displayView(displayType(fieldNumber), stored, scratch);
 }
 
 bool ListStore::recordDisplayViews(std::vector<std::string_view>& views,
@@ -273,7 +278,7 @@ bool ListStore::recordDisplayViews(std::vector<std::string_view>& views,
     for (size_t i = 0; i < views.size(); ++i) {
         int fieldNumber = static_cast<int>(i) + 1;
         if (views[i].data()) {
-            views[i] = displayView(displayType(fieldNumber), views[i], scratch[i]);
+            views[i] = textDisplayView(fieldNumber, views[i], scratch[i]);
             continue;
         }
         if (!readField(fieldNumber, scratch[i])) scratch[i].clear();

@@ -83,6 +83,9 @@ class ListStore {
     // The same as a view either of the table's own bytes (valid as RecordTable::readTextView says)
     // or of scratch, which holds any text that had to be made.
     std::string_view fieldDisplayView(int fieldNumber, std::string& scratch);
+    // What field n shows for a stored text, as fieldDisplayView gives it.
+    std::string_view textDisplayView(int fieldNumber, std::string_view stored,
+                                     std::string& scratch) const;
     // The views of every column of the current record at once, one per column, each as
     // fieldDisplayView gives it, with scratch[i] as column i's scratch: how a load reads records.
     bool recordDisplayViews(std::vector<std::string_view>& views,

@@ -219,29 +219,53 @@ void ListTreeController::showCurrentRecord(std::vector<std::string>& rowTexts, b
                    ? rowViews_[fieldNumber - 1]
                    : std::string_view();
     };
-    if (updateTree) addCurrentKeyValues(shown);
+    int32_t bookmark = store_.tables().bookmark();
+    if (updateTree) addKeyValuesOf(bookmark, shown);
+    showRowViews(bookmark, rowTexts, replaceRow);
+}
+
+void ListTreeController::showRowViews(int32_t bookmark, std::vector<std::string>& rowTexts,
+                                      int replaceRow) {
     const TreeNavigation& nav = navigation_;
-    bool passesFilter = !nav.filtering || keptTreeText(shown(nav.filterField)) == nav.filterValue;
-    if (passesFilter && replaceRow != 0) {
-        for (size_t c = 0; c < columns; ++c) rowTexts[c].assign(rowViews_[c]);
+    size_t filterColumn = static_cast<size_t>(nav.filterField);
+    std::string_view filtered = filterColumn >= 1 && filterColumn <= rowViews_.size()
+                                    ? rowViews_[filterColumn - 1]
+                                    : std::string_view();
+    if (nav.filtering && keptTreeText(filtered) != nav.filterValue) return;
+    if (replaceRow != 0) {
+        for (size_t c = 0; c < rowViews_.size(); ++c) rowTexts[c].assign(rowViews_[c]);
         grid_.setRow(replaceRow, rowTexts, std::nullopt, true, true);
-    } else if (passesFilter) {
-        grid_.addRowViews(rowViews_, store_.tables().bookmark(), true, true);
+    } else {
+        grid_.addRowViews(rowViews_, bookmark, true, true);
     }
+}
+
+void ListTreeController::showAppendedRecord(int32_t bookmark,
+                                            std::vector<std::string_view>& views) {
+    views.resize(static_cast<size_t>(grid_.columnCount()));
+    rowViews_.swap(views);
+    addKeyValuesOf(bookmark, [this](int fieldNumber) {
+        return fieldNumber >= 1 && static_cast<size_t>(fieldNumber) <= rowViews_.size()
+                   ? rowViews_[fieldNumber - 1]
+                   : std::string_view();
+    });
+    std::vector<std::string> unused;
+    showRowViews(bookmark, unused, 0);
+    rowViews_.swap(views);
 }
 
 void ListTreeController::addKeyValues(int recordNumber) {
     // The record stays current while its views are read.
     RecordBatch hold(store_.tables());
     if (store_.tables().goTo(recordNumber))
-        addCurrentKeyValues(
-            [this](int fieldNumber) { return store_.fieldDisplayView(fieldNumber, keyText_); });
+        addKeyValuesOf(store_.tables().bookmark(), [this](int fieldNumber) {
+            return store_.fieldDisplayView(fieldNumber, keyText_);
+        });
     hold.commit();
 }
 
 template <class KeyText>
-void ListTreeController::addCurrentKeyValues(KeyText keyText) {
-    RecordTable& table = store_.tables();
+void ListTreeController::addKeyValuesOf(int32_t bookmark, KeyText keyText) {
     TreeNavigation& nav = navigation_;
     const std::vector<ListField>& fields = store_.current().fields;
     size_t j = 0;
@@ -252,7 +276,7 @@ void ListTreeController::addCurrentKeyValues(KeyText keyText) {
         if (j >= nav.keyFieldNodes.size() || j >= nav.valueSets.size()) return;
         std::string_view key = keptTreeText(keyText(static_cast<int>(i + 1)));
         if (nav.valueSets[j].addValue(key)) {
-            TreeItem value{std::string(key), TreeImage::Value, TreeImage::Value, table.bookmark()};
+            TreeItem value{std::string(key), TreeImage::Value, TreeImage::Value, bookmark};
             tree_.addItem(nav.keyFieldNodes[j], std::move(value));
             tree_.setExpanded(nav.keyFieldNodes[j], true);
         }

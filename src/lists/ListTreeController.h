@@ -59,6 +59,9 @@ class ListTreeController : private ListTreeListener {
     // Puts record r into the grid: a new row, or row replaceRow when it is not 0.
     void showRecord(int recordNumber, std::vector<std::string>& rowTexts, bool resizeTexts,
                     bool updateTree, int replaceRow);
+    // Puts a record just appended into the grid and the tree from the display texts of its fields
+    // (views[i] for field i + 1), without reading it back: as showRecord of a new row would.
+    void showAppendedRecord(int32_t bookmark, std::vector<std::string_view>& views);
     void addKeyValues(int recordNumber);
     void refreshKeyFieldNodes();
     // Rebuilds the key-field and value nodes of the shown list from its records.
@@ -118,12 +121,20 @@ class ListTreeController : private ListTreeListener {
     // showRecord for the current record, which the caller keeps current.
     void showCurrentRecord(std::vector<std::string>& rowTexts, bool resizeTexts, bool updateTree,
                            int replaceRow);
-    // Adds the value nodes of the current record's key fields, whose display texts keyText(n)
-    // gives for field n (from 1).
+    // Adds the value nodes of the key fields of the record with that bookmark, whose display
+    // texts keyText(n) gives for field n (from 1).
     template <class KeyText>
-    void addCurrentKeyValues(KeyText keyText);
+    void addKeyValuesOf(int32_t bookmark, KeyText keyText);
+    // Adds the row when the tree's value filter lets it through: a new row, or row replaceRow.
+    void showRowViews(int32_t bookmark, std::vector<std::string>& rowTexts, int replaceRow);
     bool entryPanelOpen() const { return hooks_.entryPanelOpen && hooks_.entryPanelOpen(); }
     // Runs the records loop; false when superseded.
+  public:
+    // Changes whenever what is shown is superseded: a long operation that let events through
+    // compares it with the value it started with.
+    unsigned generation() const { return generation_; }
+
+  private:
     bool forEachRecord(unsigned generation, const std::function<void(int)>& step);
 
     ListTree& tree_;

@@ -14,9 +14,11 @@ class Dialogs {
     virtual MessageAnswer showMessage(const std::string& text, const std::string& title,
                                       MessageIcon icon,
                                       MessageButtons buttons = MessageButtons::Ok) = 0;
-    // filter as in "CSV文件 (*.csv);;文本文件 (*.txt)"; an empty result means cancelled.
+    // filter as in "CSV文件 (*.csv);;文本文件 (*.txt)", the first preselected; an empty result
+    // means cancelled. chosenFilter, when given, receives the index of the filter chosen.
     virtual std::vector<std::string> chooseOpenFiles(const std::string& title,
                                                      const std::string& filter) = 0;
     virtual std::string chooseSaveFile(const std::string& title, const std::string& filter,
-                                       const std::string& suggestedName) = 0;
+                                       const std::string& suggestedName,
+                                       int* chosenFilter = nullptr) = 0;
 };

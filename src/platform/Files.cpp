@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/TextCodec.h"
 
@@ -79,30 +80,67 @@ bool readWholeFile(std::string_view gbkPath, std::string& content) {
     return ok;
 }
 
-bool replaceFileAtomically(std::string_view gbkPath, std::string_view content) {
+AtomicFileWriter::~AtomicFileWriter() {
+    abandon();
+}
+
+bool AtomicFileWriter::failWith(int error) {
+    error_ = std::strerror(error);
+    abandon();
+    return false;
+}
+
+bool AtomicFileWriter::open(std::string_view gbkPath) {
+    abandon();
+    error_.clear();
     // A symbolic link stays one: the file it points at is replaced, beside itself.
-    std::string path = diskPath(gbkPath);
-    if (char* target = ::realpath(path.c_str(), nullptr)) {
-        path = target;
+    path_ = diskPath(gbkPath);
+    if (char* target = ::realpath(path_.c_str(), nullptr)) {
+        path_ = target;
         std::free(target);
     }
-    const std::string temporary = hiddenSiblingPath(path, ".new");
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    // The new file takes the old one's permissions: a file the user made private stays so.
     struct stat old {};
-    if (::stat(path.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
+    const bool exists = ::stat(path_.c_str(), &old) == 0;
+    if (exists && S_ISDIR(old.st_mode)) return failWith(EISDIR);
+    temporary_ = hiddenSiblingPath(path_, ".new");
+    fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd_ < 0) return failWith(errno);
+    // The new file takes the old one's permissions: a file the user made private stays so.
+    if (exists) ::fchmod(fd_, old.st_mode & 07777);
+    return true;
+}
+
+bool AtomicFileWriter::write(std::string_view content) {
+    if (fd_ < 0) return false;
+    return writeAll(fd_, content) || failWith(errno ? errno : EIO);
+}
+
+bool AtomicFileWriter::commit() {
+    if (fd_ < 0) return false;
     // The data must be on the disk before the rename makes it the file; otherwise a crash of the
     // machine could leave the new name pointing at an empty file.
-    bool ok = writeAll(fd, content) && ::fdatasync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (ok) ok = ::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temporary.c_str());
-        return false;
+    if (::fdatasync(fd_) != 0) return failWith(errno);
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0 || ::rename(temporary_.c_str(), path_.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temporary_.c_str());
+        return failWith(error);
     }
     // Until the folder is on the disk, a crash of the machine can still bring the old file back.
-    return syncFolderOf(path);
+    return syncFolderOf(path_) || failWith(errno);
+}
+
+void AtomicFileWriter::abandon() {
+    if (fd_ < 0) return;
+    ::close(fd_);
+    fd_ = -1;
+    ::unlink(temporary_.c_str());
+}
+
+bool replaceFileAtomically(std::string_view gbkPath, std::string_view content) {
+    AtomicFileWriter writer;
+    return writer.open(gbkPath) && writer.write(content) && writer.commit();
 }
 
 bool syncFolder(std::string_view gbkFolder) {

@@ -20,6 +20,31 @@ bool readWholeFile(std::string_view gbkPath, std::string& content);
 // race. False when any step fails; a failure before the rename leaves the old file untouched.
 bool replaceFileAtomically(std::string_view gbkPath, std::string_view content);
 
+// The same for content written in pieces: open, write as often as needed, commit. A writer
+// destroyed or abandoned before its commit leaves the old file as it was and no temporary behind.
+class AtomicFileWriter {
+  public:
+    AtomicFileWriter() = default;
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    bool open(std::string_view gbkPath);
+    bool write(std::string_view content);
+    bool commit();
+    void abandon();
+    // Why the last step failed, in the system's words.
+    const std::string& error() const { return error_; }
+
+  private:
+    bool failWith(int error);
+
+    std::string path_;
+    std::string temporary_;
+    int fd_ = -1;
+    std::string error_;
+};
+
 // Flushes the folder itself, so that renames and removals in it survive a crash of the machine.
 // True when done or when the file system cannot flush a folder.
 bool syncFolder(std::string_view gbkFolder);

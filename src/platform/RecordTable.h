@@ -78,6 +78,13 @@ class RecordTable {
     // numeric types convert into each other and text and long text take each other's values.
     // A text longer than its column's maximal length is cut at a character boundary.
     virtual bool write(int column, const RecordValue& value) = 0;
+    // Appends a record whose column i takes values[i - 1] as a text, as addBlankRecord and a write
+    // of each value would, in one step; the new record becomes current. Values beyond the last
+    // column are dropped. kept[i - 1] receives how many bytes of its value column i holds: all,
+    // fewer where a text column cut it at a character boundary, none where the column takes no
+    // text (it keeps its empty value) or got no value.
+    virtual bool appendTextRecord(const std::vector<std::string_view>& values,
+                                  std::vector<size_t>& kept) = 0;
     virtual bool deleteRecord() = 0;
     virtual bool purgeDeleted() = 0;
 

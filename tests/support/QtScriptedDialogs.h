@@ -46,14 +46,25 @@ class QtScriptedDialogs : public Dialogs {
         if (onShown) onShown();
         return e.answer;
     }
+    // The answers of the next file dialogs: GBK paths (for a save dialog the first, with the
+    // filter index saveFilter).
+    std::deque<std::vector<std::string>> fileAnswers;
+    int saveFilter = 0;
+
     std::vector<std::string> chooseOpenFiles(const std::string&, const std::string&) override {
-        problems_ << "unexpected open-files dialog";
-        return {};
+        if (fileAnswers.empty()) {
+            problems_ << "unexpected open-files dialog";
+            return {};
+        }
+        std::vector<std::string> files = std::move(fileAnswers.front());
+        fileAnswers.pop_front();
+        return files;
     }
-    std::string chooseSaveFile(const std::string&, const std::string&,
-                               const std::string&) override {
-        problems_ << "unexpected save-file dialog";
-        return {};
+    std::string chooseSaveFile(const std::string&, const std::string&, const std::string&,
+                               int* chosenFilter = nullptr) override {
+        if (chosenFilter) *chosenFilter = saveFilter;
+        std::vector<std::string> files = chooseOpenFiles({}, {});
+        return files.empty() ? std::string() : files.front();
     }
 
     // Everything that went wrong so far, expected boxes never shown included.

@@ -50,11 +50,12 @@ class ScriptedDialogs : public Dialogs {
         return *this;
     }
 
-    // A save-file dialog answered with this GBK path (empty: cancelled).
-    ScriptedDialogs& expectSaveFile(std::string file) {
+    // A save-file dialog answered with this GBK path (empty: cancelled) and filter index.
+    ScriptedDialogs& expectSaveFile(std::string file, int filter = 0) {
         Expected e;
         e.kind = Kind::SaveFile;
         e.files = {std::move(file)};
+        e.filter = filter;
         expected_.push_back(std::move(e));
         return *this;
     }
@@ -79,10 +80,12 @@ class ScriptedDialogs : public Dialogs {
     }
 
     std::string chooseSaveFile(const std::string& title, const std::string& filter,
-                               const std::string& suggestedName) override {
+                               const std::string& suggestedName,
+                               int* chosenFilter = nullptr) override {
         std::optional<Expected> e =
             next(Kind::SaveFile, "save dialog \"" + gbkToUtf8(title) + "\" " + gbkToUtf8(filter) +
                                      " " + gbkToUtf8(suggestedName));
+        if (chosenFilter) *chosenFilter = e ? e->filter : 0;
         return e ? e->files.front() : std::string{};
     }
 
@@ -98,6 +101,7 @@ class ScriptedDialogs : public Dialogs {
         MessageIcon icon = MessageIcon::Information;
         MessageAnswer answer = MessageAnswer::Ok;
         std::vector<std::string> files;
+        int filter = 0;
     };
 
     std::optional<Expected> next(Kind kind, const std::string& what) {

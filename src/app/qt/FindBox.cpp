@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "platform/qt/QtText.h"
+
 FindBox::FindBox(QWidget* parent) : QWidget(parent) {
     setObjectName(QString::fromUtf8("图片框查找"));
     auto* label = new QLabel(QString::fromUtf8("要查找的内容："), this);
@@ -20,4 +22,16 @@ FindBox::FindBox(QWidget* parent) : QWidget(parent) {
     findButton_->setGeometry(496, 8, 168, 24);
     resize(664 + 8, kHeight);
     hide();
+}
+
+std::string FindBox::findText() const {
+    return toGbk(findText_->text());
+}
+
+bool FindBox::searchInTree() const {
+    return searchTree_->isChecked();
+}
+
+void FindBox::setButtonCaption(const std::string& caption) {
+    findButton_->setText(toQString(caption));
 }

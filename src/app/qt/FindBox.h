@@ -3,16 +3,23 @@
 // their designed positions. Hidden unless switched on from the toolbar.
 #include <QWidget>
 
+#include "search/RecordFinder.h"
+
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
 
-class FindBox : public QWidget {
+class FindBox : public QWidget, public FindBarView {
     Q_OBJECT
   public:
     explicit FindBox(QWidget* parent = nullptr);
 
-    QLineEdit* findText() const { return findText_; }
+    // FindBarView
+    std::string findText() const override;
+    bool searchInTree() const override;
+    void setButtonCaption(const std::string& caption) override;
+
+    QLineEdit* findTextBox() const { return findText_; }
     QCheckBox* searchTree() const { return searchTree_; }
     QPushButton* findButton() const { return findButton_; }
 

@@ -7,11 +7,15 @@
 #include <memory>
 
 #include "app/MainWindowView.h"
+#include "app/ToolbarCommands.h"
 
 struct AppContext;
 class ComboDropDown;
 class EntryPanelWindow;
 class FormDesignerWindow;
+class Exporter;
+class Importer;
+class RecordFinder;
 struct QtDesktop;
 class ListTreeModel;
 class Dialogs;
@@ -40,6 +44,8 @@ class MainWindow : public QMainWindow, public MainWindowView {
     void trayEvent(int kind);
     void toolbarClicked(int index);
     void formSelectorChosen(int index);
+    // Local files dropped on the grid's data canvas, as full paths.
+    void filesDropped(const QStringList& paths);
 
     // Controls, for the program's other windows and for tests.
     MainToolbar* toolbar() const { return toolbar_; }
@@ -87,6 +93,9 @@ class MainWindow : public QMainWindow, public MainWindowView {
     void forwardPointer(QEvent* event);
     bool entryPanelOpen() const;
     void recordChosen(int32_t bookmark);
+    // Import, export, find and the drop target (MainWindowTransfer.cpp).
+    ToolbarWork buildTransfer();
+    bool dataCanvasDropEvent(QEvent* event);
 
     AppContext& context_;
     Dialogs& dialogs_;
@@ -105,6 +114,9 @@ class MainWindow : public QMainWindow, public MainWindowView {
     ListTreeModel* treeModel_ = nullptr;
     std::unique_ptr<QtDesktop> desktop_;
     TrayIcon* tray_ = nullptr;
+    std::unique_ptr<Importer> importer_;
+    std::unique_ptr<Exporter> exporter_;
+    std::unique_ptr<RecordFinder> finder_;
     std::unique_ptr<ToolbarCommands> commands_;
     QPointer<FormDesignerWindow> designer_;
     QPointer<EntryPanelWindow> entryPanel_;

@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 
 #include "app/AppContext.h"
+#include "app/ToolbarCommands.h"
 #include "app/qt/MainWindow.h"
 #include "grid/GridPointer.h"
 #include "lists/ListStore.h"
@@ -33,7 +34,10 @@ void MainWindow::attachGrid() {
         .keys = &desktop_->keys,
         .sortRefused =
             [this] {
-                return context_.checkRunning || (context_.listTree && context_.listTree->loading());
+                // An import or export reads and adds rows in the grid's order.
+                return context_.checkRunning ||
+                       (context_.listTree && context_.listTree->loading()) ||
+                       (commands_ && commands_->transferRunning());
             },
         .columnResized =
             [&list](int column, int width) {

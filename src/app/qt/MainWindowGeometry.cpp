@@ -66,6 +66,7 @@ void MainWindow::showEvent(QShowEvent* event) {
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Wheel && watched == windowHandle()) routeWheel(event);
+    if (watched == data_ && dataCanvasDropEvent(event)) return true;
     if (watched == client_ &&
         (event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonRelease))
         forwardPointer(event);

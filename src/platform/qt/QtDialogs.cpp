@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <algorithm>
 
 #include "platform/qt/QtText.h"
 
@@ -84,7 +85,14 @@ std::vector<std::string> QtDialogs::chooseOpenFiles(const std::string& title,
 }
 
 std::string QtDialogs::chooseSaveFile(const std::string& title, const std::string& filter,
-                                      const std::string& suggestedName) {
-    return toGbk(QFileDialog::getSaveFileName(parent_, toQString(title), toQString(suggestedName),
-                                              toQString(filter)));
+                                      const std::string& suggestedName, int* chosenFilter) {
+    const QStringList filters = toQString(filter).split(QStringLiteral(";;"));
+    QString selected = filters.value(0);
+    // Replacing a file asks nothing: the export says what it wrote.
+    const QString path = QFileDialog::getSaveFileName(parent_, toQString(title),
+                                                      toQString(suggestedName), toQString(filter),
+                                                      &selected, QFileDialog::DontConfirmOverwrite);
+    if (chosenFilter)
+        *chosenFilter = static_cast<int>(std::max<qsizetype>(0, filters.indexOf(selected)));
+    return toGbk(path);
 }

@@ -14,7 +14,8 @@ class QtDialogs : public Dialogs {
     std::vector<std::string> chooseOpenFiles(const std::string& title,
                                              const std::string& filter) override;
     std::string chooseSaveFile(const std::string& title, const std::string& filter,
-                               const std::string& suggestedName) override;
+                               const std::string& suggestedName,
+                               int* chosenFilter = nullptr) override;
 
   private:
     QPointer<QWidget> parent_;

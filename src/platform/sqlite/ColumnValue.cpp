@@ -22,15 +22,15 @@ bool isValidDateTime(const DateTime& v) {
            v.minute <= 59 && v.second >= 0 && v.second <= 59;
 }
 
-std::string cutToBytes(const std::string& text, size_t limit) {
-    if (text.size() <= limit) return text;
+size_t bytesWithin(std::string_view text, size_t limit) {
+    if (text.size() <= limit) return text.size();
     size_t end = 0;
     while (end < text.size()) {
         size_t next = end + charLengthAt(text, end);
         if (next > limit) break;
         end = next;
     }
-    return text.substr(0, end);
+    return end;
 }
 
 std::optional<StoredValue> integerValue(int64_t v) {
@@ -63,6 +63,12 @@ StoredKind storedKind(int32_t columnType) {
 int32_t textLimit(const ColumnDefinition& column) {
     if (column.maxLength < 1 || column.maxLength > kLargestTextLimit) return kLargestTextLimit;
     return column.maxLength;
+}
+
+size_t keptTextBytes(const ColumnDefinition& column, std::string_view text) {
+    if (storedKind(column.type) != StoredKind::Text) return 0;
+    if (isLongText(column.type)) return text.size();
+    return bytesWithin(text, static_cast<size_t>(textLimit(column)));
 }
 
 int64_t packDateTime(const DateTime& v) {
@@ -119,7 +125,7 @@ std::optional<StoredValue> acceptValue(const ColumnDefinition& column, const Rec
         default:
             if (auto* t = std::get_if<std::string>(&value)) {
                 StoredValue s;
-                s.text = cutToBytes(*t, static_cast<size_t>(textLimit(column)));
+                s.text = t->substr(0, keptTextBytes(column, *t));
                 return s;
             }
             return std::nullopt;

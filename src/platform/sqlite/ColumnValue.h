@@ -25,6 +25,10 @@ struct StoredValue {
 // column's maximal length without splitting a character.
 std::optional<StoredValue> acceptValue(const ColumnDefinition& column, const RecordValue& value);
 
+// How many bytes of a text the column keeps: all of it, a prefix cut at a character boundary, or
+// none for a column that takes no text.
+size_t keptTextBytes(const ColumnDefinition& column, std::string_view text);
+
 // Date-times are stored as the number yyyymmddhhmmss; 0 is the empty date.
 int64_t packDateTime(const DateTime& value);
 DateTime unpackDateTime(int64_t packed);

@@ -189,6 +189,13 @@ bool SqliteRecordTable::write(int column, const RecordValue& value) {
     return t && finishWrite(t, t->write(column, value));
 }
 
+bool SqliteRecordTable::appendTextRecord(const std::vector<std::string_view>& values,
+                                         std::vector<size_t>& kept) {
+    Lock lock(mutex_);
+    auto* t = current();
+    return t && finishWrite(t, t->appendTextRecord(values, kept));
+}
+
 bool SqliteRecordTable::deleteRecord() {
     Lock lock(mutex_);
     auto* t = current();

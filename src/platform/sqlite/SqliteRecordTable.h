@@ -36,6 +36,8 @@ class SqliteRecordTable : public RecordTable {
     bool readTextView(int column, std::string_view& text) override;
     bool readTextViews(std::vector<std::string_view>& texts) override;
     bool write(int column, const RecordValue& value) override;
+    bool appendTextRecord(const std::vector<std::string_view>& values,
+                          std::vector<size_t>& kept) override;
     bool deleteRecord() override;
     bool purgeDeleted() override;
     std::string lastErrorMessage() override;

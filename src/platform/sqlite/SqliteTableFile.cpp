@@ -30,7 +30,7 @@ std::unique_ptr<SqliteTableFile> SqliteTableFile::open(const std::string& diskPa
 SqliteTableFile::~SqliteTableFile() {
     // Statements must be finalized before the connection closes.
     for (auto* s : {&cursor_, &insertRecord_, &markDeleted_, &purgeRecords_, &purgeLongTexts_,
-                    &listBookmarks_})
+                    &listBookmarks_, &appendTexts_, &appendLongTexts_})
         *s = SqliteStatement();
     writes_.clear();
     if (!sqlite3_get_autocommit(db_)) execSql(db_, "ROLLBACK");
@@ -218,6 +218,64 @@ bool SqliteTableFile::addBlankRecord() {
     int64_t bookmark = sqlite3_last_insert_rowid(db_);
     bookmarks_.push_back(static_cast<int32_t>(bookmark));
     current_ = recordCount() - 1;
+    return written();
+}
+
+bool SqliteTableFile::prepareTextAppend() {
+    if (appendTexts_) return true;
+    std::string names, parameters, longNames = "bookmark",
+                                   longParameters = "?" + std::to_string(columns_.size() + 1);
+    for (size_t i = 0; i < columns_.size(); ++i) {
+        if (storedKind(columns_[i].type) != StoredKind::Text) continue;
+        std::string parameter = "?" + std::to_string(i + 1);
+        std::string name = storedColumnName(int(i) + 1);
+        if (isLongText(columns_[i].type)) {
+            longNames += ", " + name;
+            longParameters += ", " + parameter;
+            continue;
+        }
+        names += (names.empty() ? "" : ", ") + name;
+        parameters += (parameters.empty() ? "" : ", ") + parameter;
+    }
+    appendTexts_ = SqliteStatement(
+        db_, names.empty() ? "INSERT INTO main.records DEFAULT VALUES"
+                           : "INSERT INTO main.records(" + names + ") VALUES(" + parameters + ")");
+    if (hasLongText_)
+        appendLongTexts_ = SqliteStatement(
+            db_, "INSERT INTO edt.longtext(" + longNames + ") VALUES(" + longParameters + ")");
+    return appendTexts_ && (!hasLongText_ || appendLongTexts_);
+}
+
+bool SqliteTableFile::appendTextRecord(const std::vector<std::string_view>& values,
+                                       std::vector<size_t>& kept) {
+    kept.assign(columns_.size(), 0);
+    if (!beginTransaction() || !loadAllBookmarks()) return false;
+    forgetRow();
+    if (!prepareTextAppend()) return fail();
+    sqlite3_stmt* records = appendTexts_.get();
+    sqlite3_stmt* longTexts = appendLongTexts_.get();
+    sqlite3_clear_bindings(records);
+    if (longTexts) sqlite3_clear_bindings(longTexts);
+    bool longTextWritten = false;
+    for (size_t i = 0; i < columns_.size(); ++i) {
+        if (storedKind(columns_[i].type) != StoredKind::Text) continue;
+        std::string_view value = i < values.size() ? values[i] : std::string_view();
+        kept[i] = keptTextBytes(columns_[i], value);
+        const bool longText = isLongText(columns_[i].type);
+        longTextWritten = longTextWritten || (longText && kept[i] > 0);
+        sqlite3_bind_text(longText ? longTexts : records, int(i) + 1,
+                          value.data() ? value.data() : "", static_cast<int>(kept[i]),
+                          SQLITE_STATIC);
+    }
+    if (!appendTexts_.run()) return fail();
+    int64_t bookmark = sqlite3_last_insert_rowid(db_);
+    // Empty long texts need no row in the companion, which then stays out of the transaction.
+    if (longTextWritten) {
+        sqlite3_bind_int64(longTexts, int(columns_.size()) + 1, bookmark);
+        if (!appendLongTexts_.run()) return fail();
+    }
+    bookmarks_.push_back(static_cast<int32_t>(bookmark));
+    current_ = static_cast<int>(bookmarks_.size()) - 1;
     return written();
 }
 

@@ -37,6 +37,7 @@ class SqliteTableFile {
     bool readTextView(int column, std::string_view& text);
     bool readTextViews(std::vector<std::string_view>& texts);
     bool write(int column, const RecordValue& value);
+    bool appendTextRecord(const std::vector<std::string_view>& values, std::vector<size_t>& kept);
     bool deleteRecord();
     bool purgeDeleted();
 
@@ -78,7 +79,11 @@ class SqliteTableFile {
     bool rowValid_ = false;  // the cursor stands on the current record
     bool dirty_ = false;
     std::string error_;
+    bool prepareTextAppend();
+
     SqliteStatement cursor_, insertRecord_, markDeleted_, purgeRecords_, purgeLongTexts_,
         listBookmarks_;
+    // A whole record of texts; parameter i + 1 is column i + 1 in either statement.
+    SqliteStatement appendTexts_, appendLongTexts_;
     std::vector<SqliteStatement> writes_;
 };

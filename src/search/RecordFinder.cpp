@@ -1,0 +1,85 @@
+#include "search/RecordFinder.h"
+
+#include <algorithm>
+
+#include "grid/RecordGrid.h"
+#include "lists/ListTree.h"
+#include "platform/TextCodec.h"
+#include "search/TextMatch.h"
+#include "search/TreeItemReader.h"
+
+namespace {
+
+constexpr int kRowsPerSlice = 4096;
+
+}  // namespace
+
+RecordFinder::RecordFinder(RecordGrid& grid, ListTree& tree, FindBarView& bar, UiYield yieldToUi,
+                           Sleep sleep)
+    : grid_(grid),
+      tree_(tree),
+      bar_(bar),
+      yieldToUi_(std::move(yieldToUi)),
+      sleep_(std::move(sleep)) {}
+
+void RecordFinder::findClicked() {
+    // A press while a long search lets events through would start a second one over the first.
+    if (searching_) return;
+    searching_ = true;
+    const std::string text = bar_.findText();
+    const bool found = bar_.searchInTree() ? findInTree(text) : findInRecords(text);
+    searching_ = false;
+    if (!found) showNotFound();
+}
+
+int RecordFinder::findRow(const TextMatcher& matcher, int from, int to) {
+    ThrottledYield yield(yieldToUi_);
+    for (int row = from; row <= to;) {
+        {
+            auto lock = grid_.lock();
+            const int last = std::min({to, grid_.rowCount(), row + kRowsPerSlice - 1});
+            const int columns = grid_.columnCount();
+            for (; row <= last; ++row)
+                for (int c = 1; c <= columns; ++c)
+                    if (matcher.matches(grid_.cellView(row, c))) return row;
+            // Rows removed meanwhile: nothing is left to look at.
+            if (row <= to && row > grid_.rowCount()) return 0;
+        }
+        yield();
+    }
+    return 0;
+}
+
+bool RecordFinder::findInRecords(const std::string& text) {
+    const TextMatcher matcher(text);
+    const int selected = std::max(0, grid_.firstSelectedRow());
+    int row = findRow(matcher, selected + 1, grid_.rowCount());
+    // The selected row itself is looked at last; with the first row selected nothing wraps.
+    if (row == 0 && selected > 1) row = findRow(matcher, 1, selected);
+    if (row == 0) return false;
+    grid_.selectOnly(row);
+    grid_.scrollRowToBottom(row);
+    return true;
+}
+
+bool RecordFinder::findInTree(const std::string& text) {
+    TreeItemReader reader;
+    reader.loadItemData(tree_.itemData());
+    const int selected = tree_.selectedIndex();
+    int item = reader.findNextItem(selected, text);
+    if (item == -1 && selected > 0) item = reader.findNextItem(-1, text);
+    if (item == -1) return false;
+    tree_.select(item);
+    return true;
+}
+
+void RecordFinder::showNotFound() {
+    bar_.setButtonCaption(GBK("找不到！"));
+    using namespace std::chrono;
+    const auto start = steady_clock::now();
+    while (steady_clock::now() - start < milliseconds(1000)) {
+        if (sleep_) sleep_(milliseconds(10));
+        if (yieldToUi_) yieldToUi_();
+    }
+    bar_.setButtonCaption(GBK("查找"));
+}

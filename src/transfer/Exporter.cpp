@@ -1,0 +1,193 @@
+#include "transfer/Exporter.h"
+
+#include <algorithm>
+
+#include "grid/RecordGrid.h"
+#include "links/CellLinks.h"
+#include "lists/ListStore.h"
+#include "lists/ListTreeController.h"
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "platform/TextCodec.h"
+#include "transfer/ExportLine.h"
+
+namespace {
+
+// Lines gather up to this size before they are written.
+constexpr size_t kWriteChunk = 1 << 20;
+// Rows looked at under one hold of the grid's lock, between two looks at the clock.
+constexpr int kRowsPerSlice = 2048;
+
+const std::string& exportFilters() {
+    return GBK("csv文件 (*.csv);;csv文件 UTF-8 (*.csv);;txt文件 (*.txt);;全部文件 (*)");
+}
+constexpr int kUtf8Filter = 1;
+
+}  // namespace
+
+Exporter::Exporter(RecordGrid& grid, ListStore& store, ListTreeController& tree, Dialogs& dialogs,
+                   const bool& stopRequested, const std::string& productTitle, UiYield yieldToUi)
+    : grid_(grid),
+      store_(store),
+      tree_(tree),
+      dialogs_(dialogs),
+      stopRequested_(stopRequested),
+      productTitle_(productTitle),
+      yieldToUi_(std::move(yieldToUi)) {}
+
+void Exporter::exportList() {
+    int filter = 0;
+    const std::string path = dialogs_.chooseSaveFile(GBK("导出"), exportFilters(), {}, &filter);
+    if (path.empty()) return;
+    if (yieldToUi_) yieldToUi_();
+    ExportResult result =
+        writeRows(path, filter == kUtf8Filter ? ExportEncoding::Utf8 : ExportEncoding::Gbk);
+    switch (result.kind) {
+        case ExportResult::Written:
+            dialogs_.showMessage(GBK("已导出：") + path, productTitle_, MessageIcon::Information);
+            return;
+        case ExportResult::Stopped:
+            dialogs_.showMessage(
+                GBK("导出已停止，只导出了前") + std::to_string(result.rows) + GBK("行：") + path,
+                productTitle_, MessageIcon::Information);
+            return;
+        case ExportResult::Superseded:
+            dialogs_.showMessage(GBK("显示的记录已改变，导出已停止，没有写入：") + path,
+                                 productTitle_, MessageIcon::Exclamation);
+            return;
+        case ExportResult::Failed:
+            dialogs_.showMessage(GBK("导出失败，没有写入：") + path + "\n" + result.error,
+                                 productTitle_, MessageIcon::Exclamation);
+            return;
+    }
+}
+
+bool Exporter::superseded(unsigned generation, int rowCount) const {
+    return tree_.generation() != generation || tree_.loading() || grid_.rowCount() < rowCount ||
+           grid_.sortRunning();
+}
+
+ExportResult Exporter::writeRows(const std::string& path, ExportEncoding encoding) {
+    ExportResult result;
+    const unsigned generation = tree_.generation();
+    const bool quoted = exportQuotes(path);
+    AtomicFileWriter file;
+    TextConverter toUtf8("GB18030", "UTF-8", "\xEF\xBF\xBD");
+    std::string text, converted;
+    auto flush = [&] {
+        if (encoding == ExportEncoding::Gbk) {
+            if (!file.write(text)) return false;
+        } else {
+            toUtf8.convert(text, converted);
+            if (!file.write(converted)) return false;
+        }
+        text.clear();
+        return true;
+    };
+    auto fail = [&] {
+        result.kind = ExportResult::Failed;
+        result.error = utf8ToGbk(file.error());
+        file.abandon();
+        return result;
+    };
+    if (!file.open(path)) return fail();
+    if (encoding == ExportEncoding::Utf8 && !file.write("\xEF\xBB\xBF")) return fail();
+
+    const int columns = grid_.columnCount();
+    const int rows = grid_.rowCount();
+    StoredLinks links;
+    const std::vector<ListField>& fields = store_.current().fields;
+    for (int c = 1; c <= columns && c <= static_cast<int>(fields.size()); ++c)
+        if (isLinkType(fields[c - 1].type)) links.columns.push_back(c);
+    if (!links.columns.empty() && !readStoredLinks(links)) {
+        file.abandon();
+        result.kind = ExportResult::Superseded;
+        return result;
+    }
+    for (int c = 1; c <= columns; ++c)
+        appendExportValue(text, c == 1, grid_.columnTitle(c), quoted);
+    text += "\r\n";
+
+    ThrottledYield yield(yieldToUi_);
+    bool missing = false;  // a row whose record the pass did not see: the rows changed
+    for (int row = 1; row <= rows;) {
+        {
+            auto lock = grid_.lock();
+            for (int end = std::min(rows, row + kRowsPerSlice - 1); row <= end; ++row) {
+                size_t k = 0;
+                const int32_t bookmark = links.columns.empty() ? 0 : grid_.rowBookmark(row);
+                for (int c = 1; c <= columns; ++c) {
+                    const bool link = k < links.columns.size() && links.columns[k] == c;
+                    std::string_view value;
+                    if (!link)
+                        value = grid_.cellView(row, c);
+                    else if (!storedLink(links, k++, bookmark, value))
+                        missing = true;
+                    appendExportValue(text, c == 1, value, quoted);
+                }
+                text += "\r\n";
+                ++result.rows;
+                if (stopRequested_) break;
+            }
+        }
+        if (missing) {
+            file.abandon();
+            result.kind = ExportResult::Superseded;
+            return result;
+        }
+        if (text.size() >= kWriteChunk && !flush()) return fail();
+        if (stopRequested_) {
+            result.kind = ExportResult::Stopped;
+            break;
+        }
+        if (yield() && superseded(generation, rows)) {
+            file.abandon();
+            result.kind = ExportResult::Superseded;
+            return result;
+        }
+    }
+    if (!flush() || !file.commit()) return fail();
+    return result;
+}
+
+bool Exporter::readStoredLinks(StoredLinks& links) {
+    RecordTable& table = store_.tables();
+    const unsigned generation = tree_.generation();
+    const int rows = grid_.rowCount();
+    ThrottledYield yield(yieldToUi_);
+    std::string_view view;
+    int record = 1;
+    for (bool more = true; more;) {
+        {
+            // The views stay valid while the batch keeps other threads off the table.
+            RecordBatch hold(table);
+            for (int n = 0; n < kRowsPerSlice; ++n, ++record) {
+                if (!table.goTo(record)) {
+                    more = false;
+                    break;
+                }
+                links.bookmarks.push_back(table.bookmark());
+                for (int column : links.columns) {
+                    if (table.readTextView(column, view))
+                        links.bytes += view;
+                    else
+                        links.bytes += store_.fieldValueText(column);
+                    links.ends.push_back(static_cast<uint32_t>(links.bytes.size()));
+                }
+            }
+            hold.commit();
+        }
+        if (yield() && superseded(generation, rows)) return false;
+    }
+    return true;
+}
+
+bool Exporter::storedLink(const StoredLinks& links, size_t k, int32_t bookmark,
+                          std::string_view& value) {
+    auto at = std::lower_bound(links.bookmarks.begin(), links.bookmarks.end(), bookmark);
+    if (at == links.bookmarks.end() || *at != bookmark) return false;
+    const size_t i = static_cast<size_t>(at - links.bookmarks.begin()) * links.columns.size() + k;
+    const size_t begin = i == 0 ? 0 : links.ends[i - 1];
+    value = std::string_view(links.bytes).substr(begin, links.ends[i] - begin);
+    return true;
+}

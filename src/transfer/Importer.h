@@ -1,0 +1,65 @@
+#pragma once
+// Appends the lines of CSV and TXT files as records of the list that is shown, one record per
+// line, values into the columns by position. The first line of a file is a title line unless Ctrl
+// is held when the file begins.
+//
+// Records are committed in batches of a few thousand (or every few tens of milliseconds); between
+// two batches the window processes its events and shows how far the file has come. A stop request
+// ends the import after the current batch, keeping every record committed; so does anything that
+// changes what the grid shows (another list selected, the list removed), which supersedes it.
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/UiYield.h"
+
+class Dialogs;
+class ImportLineReader;
+class Keys;
+class ListGrid;
+class ListStore;
+class ListTreeController;
+
+struct ImportLimits {
+    int batchRecords = 5000;
+    std::chrono::milliseconds batchTime{30};
+};
+
+class Importer {
+  public:
+    Importer(ListStore& store, ListTreeController& tree, ListGrid& grid, Dialogs& dialogs,
+             Keys& keys, const bool& stopRequested, const std::string& productTitle,
+             UiYield yieldToUi, ImportLimits limits = {});
+
+    // Told how far the file being imported has come, in thousandths.
+    void setProgress(std::function<void(int)> progress) { progress_ = std::move(progress); }
+
+    // Imports the files in order, or those chosen in the open dialog when fromDialog.
+    void importFiles(std::vector<std::string> files, bool fromDialog);
+    // Appends the file's lines to the shown list; false when it stopped early (asked to, or
+    // superseded, or a commit failed).
+    bool importFile(ImportLineReader& file, bool firstLineIsData);
+
+  private:
+    enum class Outcome { Done, Stopped, Superseded, Failed };
+    Outcome appendLines(ImportLineReader& file, bool firstLineIsData);
+    bool superseded() const;
+    void warn(const std::string& text);
+
+    ListStore& store_;
+    ListTreeController& tree_;
+    ListGrid& grid_;
+    Dialogs& dialogs_;
+    Keys& keys_;
+    const bool& stopRequested_;
+    const std::string& productTitle_;
+    UiYield yieldToUi_;
+    ImportLimits limits_;
+    std::function<void(int)> progress_;
+
+    // What was shown when the import began.
+    unsigned generation_ = 0;
+    std::string listName_;
+    std::string failure_;
+};

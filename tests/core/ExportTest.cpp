@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "support/TransferFixture.h"
+#include "transfer/ExportLine.h"
+
+namespace {
+
+// 平台 (key), 域名, 链接 (web link).
+FormSpec exportForm(const std::string& name = "E") {
+    return {name,
+            {{GBK("平台"), FieldType::Text, 10, 0, true},
+             {GBK("域名"), FieldType::Text, 30, 0, false},
+             {GBK("链接"), FieldType::Link, 0, 0, false}}};
+}
+
+class ExportTest : public TransferFixture {
+  protected:
+    void SetUp() override {
+        list = addList(exportForm());
+        importer_.importFiles({writeFile("in.csv", "t\nx,,\"T||http://127.0.0.1/\"\n,b,\n")},
+                              false);
+        ASSERT_EQ(grid.rowCount(), 2);
+    }
+    std::string exported(const std::string& name, int filter = 0) {
+        dialogs.expectSaveFile(dir.file(name), filter);
+        dialogs.expectMessage(GBK("已导出：") + dir.file(name), MessageIcon::Information);
+        exporter.exportList();
+        return TempDir::read(gbkToUtf8(dir.file(name)));
+    }
+    int list = 0;
+};
+
+TEST_F(ExportTest, QuotedForCsvInAnyCaseBareOtherwiseLinksWhole) {
+    const std::string titles = GBK("平台") + "," + GBK("域名") + "," + GBK("链接") + "\r\n";
+    const std::string quotedTitles =
+        "\"" + GBK("平台") + "\",\"" + GBK("域名") + "\",\"" + GBK("链接") + "\"\r\n";
+    const std::string bare = titles + "x,,T||http://127.0.0.1/\r\n,b,\r\n";
+    const std::string quoted =
+        quotedTitles + "\"x\",\"\",\"T||http://127.0.0.1/\"\r\n\"\",\"b\",\"\"\r\n";
+    EXPECT_EQ(exported(GBK("列表.CSV")), quoted);
+    EXPECT_EQ(exported("list.txt"), bare);
+    EXPECT_EQ(exported("list"), bare);
+    EXPECT_EQ(exported("list.csv", 1), "\xEF\xBB\xBF" + gbkToUtf8(quoted));  // the UTF-8 filter
+}
+
+TEST_F(ExportTest, OnlyTheRowsShownInTheirOrder) {
+    tree.select(tree.children(tree.children(list)[0])[0]);  // the value node "x"
+    EXPECT_EQ(grid.rowCount(), 1);
+    EXPECT_EQ(exported("x.txt").substr(exported("x.txt").find('\n') + 1),
+              "x,,T||http://127.0.0.1/\r\n");
+    tree.select(list);
+    grid.sortByColumn(2, false, 0);
+    const std::string sorted = exported("s.txt");
+    EXPECT_EQ(sorted.substr(sorted.find('\n') + 1), ",b,\r\nx,,T||http://127.0.0.1/\r\n");
+}
+
+TEST_F(ExportTest, AFailureIsReportedAndLeavesNoFileUnderTheName) {
+    const std::string folder = dir.file("folder.csv");
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    dialogs.expectSaveFile(folder);
+    dialogs.expectMessage(std::nullopt, MessageIcon::Exclamation);
+    exporter.exportList();
+    EXPECT_EQ(dialogs.shown().back().text.rfind(GBK("导出失败，没有写入："), 0), 0u);
+
+    const std::string inMissingFolder = dir.file("missing/x.csv");
+    dialogs.expectSaveFile(inMissingFolder);
+    dialogs.expectMessage(std::nullopt, MessageIcon::Exclamation);
+    exporter.exportList();
+    EXPECT_NE(dialogs.shown().back().text.find("No such file"), std::string::npos);
+    EXPECT_EQ(std::filesystem::directory_iterator(dir.path() + "/folder.csv"),
+              std::filesystem::directory_iterator());
+}
+
+TEST_F(ExportTest, StopKeepsTheRowsWrittenAndSaysSo) {
+    stopRequested = true;
+    dialogs.expectSaveFile(dir.file("stop.txt"));
+    dialogs.expectMessage(GBK("导出已停止，只导出了前1行：") + dir.file("stop.txt"),
+                          MessageIcon::Information);
+    exporter.exportList();
+    const std::string text = TempDir::read(dir.file("stop.txt"));
+    EXPECT_EQ(text.substr(text.find('\n') + 1), "x,,T||http://127.0.0.1/\r\n");
+}
+
+TEST(ExportLine, QuotesDoubledOnlyWhenQuoted) {
+    struct Case {
+        std::string value;
+        std::string quoted;
+    };
+    const std::vector<Case> cases = {
+        {"", "\"\""},
+        {"a\"b", "\"a\"\"b\""},
+        {"\"", "\"\"\"\""},
+        {"'\\,", "\"'\\,\""},
+        {GBK("淺\"東"), "\"" + GBK("淺") + "\"\"" + GBK("東") + "\""},
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        appendExportValue(line, true, c.value, true);
+        EXPECT_EQ(line, c.quoted);
+        line.clear();
+        appendExportValue(line, false, c.value, false);
+        EXPECT_EQ(line, "," + c.value);
+    }
+    EXPECT_TRUE(exportQuotes("a.CsV"));
+    EXPECT_FALSE(exportQuotes("a.csvx"));
+    EXPECT_FALSE(exportQuotes("csv"));
+}
+
+// Every kind of field, values with separators, quotes, backslashes and GBK characters whose
+// second byte is a backslash or a "|": a ".csv" export imports back into a list of the same form
+// unchanged. Typed columns take no text on import and are left out.
+class ExportRoundTrip : public TransferFixture {};
+
+TEST_F(ExportRoundTrip, CsvExportImportsBackUnchanged) {
+    const FormSpec form{"R",
+                        {{GBK("文本"), FieldType::Text, 40, 0, true},
+                         {GBK("长文本"), FieldType::LongText, 0, 0, false},
+                         {GBK("自由时间"), FieldType::FreeDateTime, 0, 0, false},
+                         {GBK("链接"), FieldType::Link, 0, 0, false},
+                         {"FTP", FieldType::FtpLink, 0, 0, false},
+                         {"QQ", FieldType::QqLink, 0, 0, false},
+                         {"PING", FieldType::Ping, 0, 0, false}}};
+    const std::vector<std::string> values = {
+        ",",   "\"",    "'",         "\\",    GBK("淺"),      GBK("東"), "😀",   "a\"b'c", "\"'",
+        "'x'", "\"q\"", "C:\\dir\\", "a,b\\", GBK("淺\"東'"), "\\\"",    "\\'", "",       " sp ",
+    };
+    const std::string emoji = utf8ToGbk("😀");
+    auto valueOf = [&](size_t record, size_t field) {
+        std::string v = values[(record + field) % values.size()];
+        if (v == "😀") v = emoji;
+        if (field == 3 || field == 5) return v + "||" + v;  // title || address
+        if (field == 4) return v + "||" + v + "||" + v;     // user || password || server
+        return v;
+    };
+    addList(form);
+    {
+        RecordBatch batch(tables);
+        for (size_t r = 0; r < values.size(); ++r) {
+            tables.addBlankRecord();
+            for (size_t c = 0; c < form.fields.size(); ++c) tables.write(int(c) + 1, valueOf(r, c));
+        }
+        ASSERT_TRUE(batch.commit());
+    }
+    tree.select(-1);
+    tree.select(0);
+    const auto original = storedRecords();
+    dialogs.expectSaveFile(dir.file("r.csv"));
+    dialogs.expectMessage(std::nullopt, MessageIcon::Information);
+    exporter.exportList();
+
+    FormSpec copy = form;
+    copy.name = "S";
+    addList(copy);
+    importer_.importFiles({dir.file("r.csv")}, false);
+    EXPECT_EQ(storedRecords(), original);
+}
+
+}  // namespace

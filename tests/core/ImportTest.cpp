@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include "platform/Files.h"
+#include "support/TransferFixture.h"
+#include "transfer/ImportText.h"
+
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+// 平台 (key, 10 bytes), 名称, 数量 (integer), 有效 (logical), 链接 (web link).
+FormSpec sampleForm(const std::string& name = "L") {
+    return {name,
+            {{GBK("平台"), FieldType::Text, 10, 0, true},
+             {GBK("名称"), FieldType::Text, 30, 0, false},
+             {GBK("数量"), FieldType::Integer, 0, 0, false},
+             {GBK("有效"), FieldType::Logical, 0, 0, false},
+             {GBK("链接"), FieldType::Link, 0, 0, false}}};
+}
+
+class ImportTest : public TransferFixture {
+  protected:
+    ImportTest() : TransferFixture({.batchRecords = 2, .batchTime = std::chrono::hours(1)}) {}
+
+    int list = 0;
+    void SetUp() override { list = addList(sampleForm()); }
+};
+
+TEST_F(ImportTest, TitleLineIsSkippedUnlessCtrlIsHeld) {
+    const std::string file = writeFile("a.csv", GBK("平台,名称\r\nx,y\r\n"));
+    importer_.importFiles({file}, false);
+    keys.ctrl = true;
+    importer_.importFiles({file}, false);
+    const Rows expected = {{"x", "y", "0", GBK("假"), ""},
+                           {GBK("平台"), GBK("名称"), "0", GBK("假"), ""},
+                           {"x", "y", "0", GBK("假"), ""}};
+    EXPECT_EQ(gridRows(), expected);
+    EXPECT_EQ(childTexts(tree.children(list)[0]), (std::vector<std::string>{"x", GBK("平台")}));
+}
+
+// What the import shows is built from the parsed values; a reload from the table must show the
+// same: typed columns refuse text, long texts are cut at a character boundary, links show titles.
+TEST_F(ImportTest, RowsShownEqualTheRecordsAsStored) {
+    const std::string longKey = GBK("东西南北中");  // 10 bytes: fits; one more character does not
+    const std::string file =
+        writeFile("b.txt", "t\n" + longKey + GBK("发") + ",n,12," + GBK("真") + ",\"" +
+                               GBK("标题") + "||http://127.0.0.1/\"\n\nextra,a,b,c,d,e,f\n");
+    importer_.importFiles({file}, false);
+    const Rows imported = gridRows();
+    const Rows expected = {{longKey, "n", "0", GBK("假"), GBK("标题")},
+                           {"", "", "0", GBK("假"), ""},
+                           {"extra", "a", "0", GBK("假"), "d"}};
+    EXPECT_EQ(imported, expected);
+    EXPECT_EQ(storedRecords()[0][4], GBK("标题") + "||http://127.0.0.1/");
+    tree.select(-1);
+    tree.select(list);
+    EXPECT_EQ(gridRows(), imported);
+    EXPECT_EQ(childTexts(tree.children(list)[0]), (std::vector<std::string>{longKey, "", "extra"}));
+}
+
+TEST_F(ImportTest, StopDuringTheFirstOfThreeFilesKeepsWhatWasCommittedAndSkipsTheRest) {
+    std::string lines = "title\n";
+    for (int i = 1; i <= 9; ++i) lines += "a" + std::to_string(i) + "\n";
+    const std::vector<std::string> files = {writeFile("1.csv", lines), writeFile("2.csv", lines),
+                                            writeFile("3.csv", lines)};
+    int yields = 0;
+    onYield = [&] {
+        if (++yields == 2) stopRequested = true;  // the press lands after the second batch
+    };
+    importer_.importFiles(files, false);
+    EXPECT_EQ(grid.rowCount(), 4);
+    EXPECT_EQ(storedRecords().size(), 4u);
+    // The list's state was saved: the tree file names the values imported.
+    std::string treeFile;
+    ASSERT_TRUE(readWholeFile(controller.treeFilePath(), treeFile));
+    EXPECT_NE(treeFile.find("a4"), std::string::npos);
+    EXPECT_EQ(treeFile.find("a5"), std::string::npos);
+}
+
+TEST_F(ImportTest, SelectingAnotherListSupersedesTheImportAndKeepsCommittedRecords) {
+    addList(sampleForm("M"));
+    tree.select(list);
+    std::string lines;
+    for (int i = 1; i <= 9; ++i) lines += "b" + std::to_string(i) + "\n";
+    const std::string file = writeFile("c.csv", lines);
+    onYield = [&] {
+        onYield = {};
+        tree.select(tree.children(-1)[1]);  // the value nodes added meanwhile moved its index
+    };
+    dialogs.expectMessage(GBK("显示的列表已改变，导入已停止；已导入的记录都已保存。"),
+                          MessageIcon::Exclamation);
+    importer_.importFiles({file}, false);
+    EXPECT_EQ(current.name, "M");
+    EXPECT_EQ(grid.rowCount(), 0);  // nothing went into the other list
+    tree.select(tree.children(-1)[0]);
+    EXPECT_EQ(grid.rowCount(), 2);  // b1, b2: the first batch, committed before the yield
+}
+
+TEST_F(ImportTest, UnreadableFilesAreNamedEmptyFilesAddNothingBinaryFilesDoNotCrash) {
+    const std::string empty = writeFile("empty.csv", "");
+    const std::string binary = writeFile("bin.dat", std::string("t\n\0\x81\xff,\"\n\x9C", 9));
+    const std::string missing = dir.file("missing.csv");
+    dialogs.expectMessage(GBK("以下文件无法打开，没有导入：") + "\n" + missing + "\n" + dir.path(),
+                          MessageIcon::Exclamation);
+    importer_.importFiles({empty, missing, binary, dir.path()}, false);
+    EXPECT_EQ(grid.rowCount(), 2);
+}
+
+TEST_F(ImportTest, WithoutAListShownTheImportIsRefused) {
+    tree.select(-1);
+    dialogs.expectMessage(GBK("请先在左侧选中一个列表再导入！"), MessageIcon::Exclamation);
+    importer_.importFiles({writeFile("d.csv", "t\nx\n")}, false);
+    EXPECT_EQ(grid.rowCount(), 0);
+}
+
+TEST_F(ImportTest, TheOpenDialogChoosesTheFiles) {
+    dialogs.expectOpenFiles({writeFile("e.csv", "t\nx\n"), writeFile("f.csv", "t\ny\n")});
+    importer_.importFiles({}, true);
+    dialogs.expectOpenFiles({});
+    importer_.importFiles({}, true);
+    EXPECT_EQ(grid.rowCount(), 2);
+}
+
+// Files in UTF-8 or UTF-16 arrive as the same text as their GBK twin.
+TEST_F(ImportTest, EncodingsGiveTheSameRecords) {
+    const std::string utf8 = "t\n平台,淺東\n";
+    const std::string gbk = utf8ToGbk(utf8);
+    std::string utf16le = "\xFF\xFE";
+    for (unsigned char c : std::string("t\nAB,C\n")) utf16le += std::string{char(c), '\0'};
+    importer_.importFiles(
+        {writeFile("g.csv", gbk), writeFile("u.csv", utf8),
+         writeFile("bom.csv", "\xEF\xBB\xBF" + utf8), writeFile("w.csv", utf16le)},
+        false);
+    const std::vector<std::string> keys = {GBK("平台"), GBK("平台"), GBK("平台"), "AB"};
+    ASSERT_EQ(grid.rowCount(), 4);
+    for (int r = 1; r <= 4; ++r) EXPECT_EQ(grid.cellText(r, 1), keys[r - 1]) << r;
+    EXPECT_EQ(grid.cellText(1, 2), GBK("淺東"));
+    EXPECT_EQ(grid.cellText(3, 2), GBK("淺東"));
+}
+
+}  // namespace
