@@ -26,7 +26,7 @@ void RecordFinder::findClicked() {
     // A press while a long search lets events through would start a second one over the first.
     if (searching_) return;
     searching_ = true;
-    const std::string text = bar_.findText();
+    const std::string text = bar_.textToFind();
     const bool found = bar_.searchInTree() ? findInTree(text) : findInRecords(text);
     searching_ = false;
     if (!found) showNotFound();

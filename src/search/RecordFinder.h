@@ -15,7 +15,7 @@ class RecordGrid;
 class FindBarView {
   public:
     virtual ~FindBarView() = default;
-    virtual std::string findText() const = 0;
+    virtual std::string textToFind() const = 0;
     virtual bool searchInTree() const = 0;
     virtual void setButtonCaption(const std::string& caption) = 0;
 };

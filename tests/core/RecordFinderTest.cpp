@@ -12,7 +12,7 @@ struct FakeFindBar : FindBarView {
     std::string text;
     bool tree = false;
     std::vector<std::string> captions;
-    std::string findText() const override { return text; }
+    std::string textToFind() const override { return text; }
     bool searchInTree() const override { return tree; }
     void setButtonCaption(const std::string& caption) override { captions.push_back(caption); }
 };

@@ -182,13 +182,13 @@ class MainWindowTest : public QObject {
                  (std::vector<std::string>{"示例表单", "平台", "示例表单1", "平台"}));
         QCOMPARE(program.tree().selectedIndex(), 2);
         program.tree().select(3);
-        program.window().findBox()->findTextBox()->setText(QString::fromUtf8("要找的"));
+        program.window().findBox()->findText()->setText(QString::fromUtf8("要找的"));
 
         program.restart();
         QCOMPARE(program.tree().selectedIndex(), 3);
         QCOMPARE(gbkToUtf8(program.context().currentList.name), std::string("示例表单1"));
         QCOMPARE(program.grid().columnCount(), 12);
-        QCOMPARE(program.window().findBox()->findTextBox()->text(), QString::fromUtf8("要找的"));
+        QCOMPARE(program.window().findBox()->findText()->text(), QString::fromUtf8("要找的"));
         QVERIFY(program.window().treeView()->isExpanded(
             program.window().treeView()->model()->index(1, 0)));
         CHECK_DIALOGS(program);

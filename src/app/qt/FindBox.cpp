@@ -24,7 +24,7 @@ FindBox::FindBox(QWidget* parent) : QWidget(parent) {
     hide();
 }
 
-std::string FindBox::findText() const {
+std::string FindBox::textToFind() const {
     return toGbk(findText_->text());
 }
 

@@ -15,11 +15,11 @@ class FindBox : public QWidget, public FindBarView {
     explicit FindBox(QWidget* parent = nullptr);
 
     // FindBarView
-    std::string findText() const override;
+    std::string textToFind() const override;
     bool searchInTree() const override;
     void setButtonCaption(const std::string& caption) override;
 
-    QLineEdit* findTextBox() const { return findText_; }
+    QLineEdit* findText() const { return findText_; }
     QCheckBox* searchTree() const { return searchTree_; }
     QPushButton* findButton() const { return findButton_; }
 
