@@ -16,8 +16,8 @@ class PrintedDialogs : public Dialogs {
     std::vector<std::string> chooseOpenFiles(const std::string&, const std::string&) override {
         return {};
     }
-    std::string chooseSaveFile(const std::string&, const std::string&,
-                               const std::string&) override {
+    std::string chooseSaveFile(const std::string&, const std::string&, const std::string&,
+                               int*) override {
         return {};
     }
 };
