@@ -27,8 +27,8 @@ class FailingDialogs : public Dialogs {
     std::vector<std::string> chooseOpenFiles(const std::string&, const std::string&) override {
         return {};
     }
-    std::string chooseSaveFile(const std::string&, const std::string&,
-                               const std::string&) override {
+    std::string chooseSaveFile(const std::string&, const std::string&, const std::string&,
+                               int*) override {
         return {};
     }
 };
