@@ -1,0 +1,139 @@
+// Import, export and find through the real main window: files dropped on the grid's data canvas,
+// the find bar's button, the toolbar's 导入导出 with its question and file dialogs; what reaches
+// the grid, the tree and the disk is checked.
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "app/AppContext.h"
+#include "app/ToolbarButtons.h"
+#include "app/qt/FindBox.h"
+#include "app/qt/MainToolbar.h"
+#include "app/qt/MainWindow.h"
+#include "platform/qt/Fonts.h"
+#include "platform/qt/QtCanvas.h"
+#include "platform/qt/QtText.h"
+#include "support/ProgramUnderTest.h"
+
+namespace {
+
+// A drop of these files on the widget, as a file manager makes it.
+void dropFiles(QWidget* target, const QStringList& paths) {
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& path : paths) urls << QUrl::fromLocalFile(path);
+    data.setUrls(urls);
+    const QPointF at(10, 10);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &drop);
+    QVERIFY(drop.isAccepted());
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QStringList column(RecordGrid& grid, int c) {
+    QStringList cells;
+    for (int r = 1; r <= grid.rowCount(); ++r)
+        cells << QString::fromStdString(gbkToUtf8(grid.cellText(r, c)));
+    return cells;
+}
+
+}  // namespace
+
+#define CHECK_BOXES()                              \
+    QVERIFY2(program.dialogs.problems().isEmpty(), \
+             qPrintable(program.dialogs.problems().join('\n')))
+
+class TransferWindowTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase() { installFontSubstitutes(); }
+
+    void dropFindExportAndImportBack() {
+        QTemporaryDir files;
+        ProgramUnderTest program;
+        program.start();
+        MainWindow& window = program.window();
+        window.toolbar()->click(ToolbarButton::NewList);
+        const QString title = QString::fromUtf8("平台,域名\r\n");
+        writeBytes(files.filePath("gbk.csv"),
+                   QByteArray::fromStdString(utf8ToGbk(
+                       (title + "\"东方\",\"a.cn\"\r\n\"淺\"\"東\",\"B.cn\"\r\n").toStdString())));
+        writeBytes(files.filePath("utf8.csv"), (title + QString::fromUtf8("西湖,c.cn\n")).toUtf8());
+        dropFiles(window.dataCanvas(), {files.filePath("gbk.csv"), files.filePath("utf8.csv")});
+        QTRY_COMPARE(program.grid().rowCount(), 3);
+        QCOMPARE(column(program.grid(), 1),
+                 (QStringList{QString::fromUtf8("东方"), QString::fromUtf8("淺\"東"),
+                              QString::fromUtf8("西湖")}));
+        QCOMPARE(window.toolbarText(ToolbarButton::ImportExport), transferIdleText());
+
+        // Find: the records, case folded, then the tree.
+        window.toolbar()->click(ToolbarButton::FindRecords);
+        FindBox& find = *window.findBox();
+        find.findText()->setText(QStringLiteral("b.CN"));
+        QTest::mouseClick(find.findButton(), Qt::LeftButton);
+        QCOMPARE(program.grid().firstSelectedRow(), 2);
+        find.searchTree()->setChecked(true);
+        find.findText()->setText(QString::fromUtf8("西湖"));
+        QTest::mouseClick(find.findButton(), Qt::LeftButton);
+        QCOMPARE(QString::fromStdString(
+                     gbkToUtf8(program.tree().item(program.tree().selectedIndex()).text)),
+                 QString::fromUtf8("西湖"));
+        QCOMPARE(program.grid().rowCount(), 1);  // the value node shows its record only
+        program.tree().select(0);
+
+        // Export through the toolbar: the question answered No, then the save dialog.
+        const std::string exported = toGbk(files.filePath("out.csv"));
+        program.dialogs.expectMessage(std::nullopt, MessageIcon::Question, MessageAnswer::No);
+        program.dialogs.fileAnswers.push_back({exported});
+        program.dialogs.expectMessage(GBK("已导出：") + exported, MessageIcon::Information);
+        window.toolbar()->click(ToolbarButton::ImportExport);
+        CHECK_BOXES();
+        QFile out(files.filePath("out.csv"));
+        QVERIFY(out.open(QIODevice::ReadOnly));
+        const QByteArray bytes = out.readAll();
+        QVERIFY(bytes.contains(QByteArray::fromStdString(utf8ToGbk("\"淺\"\"東\",\"B.cn\""))));
+        QVERIFY(bytes.endsWith("\r\n"));
+
+        // A second list of the same form takes the export back through the open dialog.
+        window.toolbar()->click(ToolbarButton::NewList);
+        QCOMPARE(program.grid().rowCount(), 0);
+        program.dialogs.expectMessage(std::nullopt, MessageIcon::Question, MessageAnswer::Yes);
+        program.dialogs.fileAnswers.push_back({exported});
+        window.toolbar()->click(ToolbarButton::ImportExport);
+        CHECK_BOXES();
+        QCOMPARE(column(program.grid(), 1),
+                 (QStringList{QString::fromUtf8("东方"), QString::fromUtf8("淺\"東"),
+                              QString::fromUtf8("西湖")}));
+        QCOMPARE(
+            column(program.grid(), 2),
+            (QStringList{QStringLiteral("a.cn"), QStringLiteral("B.cn"), QStringLiteral("c.cn")}));
+    }
+
+    void dropsAreIgnoredWhileATransferRuns() {
+        QTemporaryDir files;
+        ProgramUnderTest program;
+        program.start();
+        MainWindow& window = program.window();
+        window.toolbar()->click(ToolbarButton::NewList);
+        writeBytes(files.filePath("a.csv"), "t\nx\n");
+        window.setToolbarText(ToolbarButton::ImportExport, transferRunningText());
+        dropFiles(window.dataCanvas(), {files.filePath("a.csv")});
+        QTest::qWait(50);
+        QCOMPARE(program.grid().rowCount(), 0);
+        CHECK_BOXES();
+    }
+};
+
+QTEST_MAIN(TransferWindowTest)
+#include "TransferWindowTest.moc"
