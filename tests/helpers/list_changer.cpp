@@ -30,8 +30,8 @@ class FailingDialogs : public Dialogs {
     std::vector<std::string> chooseOpenFiles(const std::string&, const std::string&) override {
         std::exit(5);
     }
-    std::string chooseSaveFile(const std::string&, const std::string&,
-                               const std::string&) override {
+    std::string chooseSaveFile(const std::string&, const std::string&, const std::string&,
+                               int*) override {
         std::exit(5);
     }
 };
