@@ -149,6 +149,10 @@ TEST_F(ExportRoundTrip, CsvExportImportsBackUnchanged) {
     dialogs.expectSaveFile(dir.file("r.csv"));
     dialogs.expectMessage(std::nullopt, MessageIcon::Information);
     exporter.exportList();
+    // scripts/libreoffice-csv-check.sh opens this export in a spreadsheet.
+    if (const char* keep = std::getenv("LISTARO_EXPORT_SAMPLE"))
+        std::filesystem::copy_file(dir.file("r.csv"), keep,
+                                   std::filesystem::copy_options::overwrite_existing);
 
     FormSpec copy = form;
     copy.name = "S";
