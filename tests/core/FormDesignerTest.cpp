@@ -194,6 +194,7 @@ TEST_F(FormDesignerTest, NamesThatCannotBeStoredAreMarkedAndTheLastGoodOneStays)
                                            {"x]", false},
                                            {"a/b", false},
                                            {"a\nb", false},
+                                           {std::string(300, 'n'), false},
                                            {"", true},
                                            {GBK("表单"), true}}) {
         SCOPED_TRACE(c.typed);
