@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -83,8 +84,12 @@ bool prepareList() {
         tablePath = diskPath(store.listTablePath(listName()));
     }
     std::fprintf(stderr, "making the table of %d records once...\n", kRows);
-    std::string command = std::string(LISTARO_SOURCE_DIR) + "/../shared/tools/gen-records --rows " +
-                          std::to_string(kRows) + " --keys " + std::to_string(kKeys);
+    // scripts/bench.sh names the generator, which lies beside the main checkout, not a worktree.
+    const char* generator = std::getenv("LISTARO_GEN_RECORDS");
+    std::string command = (generator && *generator
+                               ? std::string(generator)
+                               : std::string(LISTARO_SOURCE_DIR) + "/../shared/tools/gen-records") +
+                          " --rows " + std::to_string(kRows) + " --keys " + std::to_string(kKeys);
     FILE* lines = popen(command.c_str(), "r");
     sqlite3* db = nullptr;
     if (!lines || sqlite3_open(tablePath.c_str(), &db) != SQLITE_OK) return false;

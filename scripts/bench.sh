@@ -4,6 +4,13 @@
 set -uo pipefail
 build=${1:-build}
 cd "$(dirname "$0")/.."
+# The record generator some benchmarks use lies beside the main checkout, also when this is a
+# worktree of it.
+if [ -z "${LISTARO_GEN_RECORDS:-}" ]; then
+    common=$(git rev-parse --path-format=absolute --git-common-dir 2>/dev/null || true)
+    generator="$(dirname "${common:-.}")/../shared/tools/gen-records"
+    [ -n "$common" ] && [ -x "$generator" ] && export LISTARO_GEN_RECORDS="$(realpath "$generator")"
+fi
 rows=$(mktemp -d)
 trap 'rm -rf "$rows"' EXIT
 failed=0
