@@ -90,7 +90,7 @@ class FirstHourTest : public QObject {
               &FirstHourTest::theFieldCheckAsksTheLocalServer,
               &FirstHourTest::aValueNodeFiltersTheRecords,
               &FirstHourTest::aColumnTitleSortsBothWays, &FirstHourTest::selectedRecordsAreRemoved,
-              &FirstHourTest::theSecondListIsRenamedInPlace,
+              &FirstHourTest::theListIsExportedToCsv, &FirstHourTest::theSecondListIsRenamedInPlace,
               &FirstHourTest::theWindowIsArrangedAndClosed,
               &FirstHourTest::theFilesOnDiskHoldEverything,
               &FirstHourTest::theNextStartShowsEverythingAsItWas}) {
@@ -286,6 +286,27 @@ class FirstHourTest : public QObject {
         QStringList outline = kOutlineAtTheEnd;
         outline[7] = QStringLiteral("全类型1");
         QCOMPARE(treeOutline(tree()), outline);
+    }
+
+    // 导入导出, No for export, a file name typed into the real save dialog.
+    void theListIsExportedToCsv() {
+        const QString exported = path(QStringLiteral("导出.csv"));
+        answers_.expectMessage(QStringLiteral("导入选[是]或直接拖放，导出选[否]，否则选[取消]"),
+                               QMessageBox::No);
+        answers_.expectFiles({exported});
+        answers_.expectMessage(QStringLiteral("已导出：") + exported);
+        click(ToolbarButton::ImportExport);
+        CHECK_BOXES();
+        const QByteArray bytes = fileBytes(exported);
+        const QStringList lines =
+            QString::fromStdString(gbkToUtf8(std::string_view(bytes.constData(), bytes.size())))
+                .split(QStringLiteral("\r\n"));
+        // A title line, one line a record shown, each ended by CR LF.
+        QCOMPARE(lines.size(), 4);
+        QVERIFY(lines[0].startsWith(QStringLiteral("\"名称\",\"地址\"")));
+        QVERIFY2(lines[1].startsWith(QStringLiteral("\"淘宝\",")), qPrintable(lines[1]));
+        QVERIFY2(lines[2].startsWith(QStringLiteral("\"京东\",")), qPrintable(lines[2]));
+        QCOMPARE(lines[3], QString());
     }
 
     void theSecondListIsRenamedInPlace() {
