@@ -22,6 +22,7 @@ using Clock = std::chrono::steady_clock;
 struct RowJob {
     int row = 0;
     int32_t bookmark = 0;
+    uint64_t rowsReplaced = 0;  // the grid's count when the row was taken
     // Per field, in field order: the address to probe for a Ping field, nothing for any other
     // field and for a Ping field whose link names no field.
     std::vector<std::optional<std::string>> addresses;
@@ -81,6 +82,7 @@ class FieldCheck::Run {
         RecordGrid& grid = check_.grid_;
         auto lock = grid.lock();
         job.bookmark = grid.rowRecord(row).bookmark;
+        job.rowsReplaced = grid.rowsReplaced();
         for (const ListField& field : fields_) {
             const bool ping = field.type == FieldType::Ping;
             job.isPing.push_back(ping);
@@ -120,13 +122,14 @@ class FieldCheck::Run {
     }
 
     // The result goes into the grid only where the row still shows the record it was taken
-    // from; the record itself is written by bookmark with the next commit.
+    // from, of the same list; the record itself is written by bookmark with the next commit.
     void writeResult(const RowJob& job, int column, const std::string& text) {
         std::lock_guard checkLock(checkLock_);
         RecordGrid& grid = check_.grid_;
         {
             auto gridLock = grid.lock();
-            if (job.row <= grid.rowCount() && grid.rowRecord(job.row).bookmark == job.bookmark)
+            if (grid.rowsReplaced() == job.rowsReplaced && job.row <= grid.rowCount() &&
+                grid.rowRecord(job.row).bookmark == job.bookmark)
                 grid.setCellText(job.row, column, text);
         }
         pending_.push_back({job.bookmark, column, text});

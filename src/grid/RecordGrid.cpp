@@ -134,6 +134,7 @@ void RecordGrid::setRow(int row, const std::optional<std::vector<std::string>>& 
 
 void RecordGrid::setRows(const std::vector<GridRow>& rows, bool noRedraw) {
     std::lock_guard lock(mutex_);
+    ++rowsReplaced_;
     rows_.assign(rows);
     if (!noRedraw) scrollRows(0);
 }
@@ -175,10 +176,16 @@ void RecordGrid::removeRow(int row, bool noRedraw) {
 
 void RecordGrid::clearRows(bool noRedraw) {
     std::lock_guard lock(mutex_);
+    ++rowsReplaced_;
     rows_.clear();
     selection_.clear();
     topRow_ = 0;
     if (!noRedraw) scrollRows(0);
+}
+
+uint64_t RecordGrid::rowsReplaced() const {
+    std::lock_guard lock(mutex_);
+    return rowsReplaced_;
 }
 
 void RecordGrid::reorderRows(const std::vector<int>& order) {

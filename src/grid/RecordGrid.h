@@ -108,6 +108,9 @@ class RecordGrid : public ListGrid {
                    bool padToColumns = false, bool noRedraw = false, bool scrollToEnd = false);
     void removeRow(int row, bool noRedraw = false);
     void clearRows(bool noRedraw = false) override;
+    // Counts the times all rows were cleared or replaced at once (another list shown, a reload):
+    // a bookmark taken before then may name a record of another list.
+    uint64_t rowsReplaced() const;
 
     // Columns.
     int columnCount() const override;
@@ -203,6 +206,7 @@ class RecordGrid : public ListGrid {
     static constexpr int kHeaderHeight = 25;
 
     mutable std::recursive_mutex mutex_;
+    uint64_t rowsReplaced_ = 0;
 
     Canvas* headerCanvas_;
     Canvas* dataCanvas_;

@@ -260,6 +260,24 @@ TEST_F(FieldCheckTest, AResultGoesToItsRecordAndOnlyIntoARowStillShowingIt) {
     EXPECT_EQ(grid.cellText(2, 2), "");
 }
 
+TEST_F(FieldCheckTest, ARowOfAnotherListWithTheSameBookmarkGetsNoResult) {
+    makeList({field("IP"), ping("PING", 1)}, {{"127.0.0.1:1/1", ""}, {"127.0.0.1:1/2", ""}});
+    http.close();
+    onYield = [&] {
+        if (grid.cellText(1, 1) == "other") return;
+        http.waitForInFlight(2);
+        // Another list shown meanwhile, whose records happen to carry the same bookmarks.
+        grid.clearRows(true);
+        for (int r = 1; r <= 2; ++r) grid.addRow({"other", ""}, bookmarks[r - 1], true, true);
+        http.open();
+    };
+    run();
+    for (int r = 1; r <= 2; ++r) {
+        EXPECT_EQ(grid.cellText(r, 2), "") << r;
+        EXPECT_EQ(resultStatus(stored(r, 2)), 200) << r;
+    }
+}
+
 TEST_F(FieldCheckTest, ResultsReachTheDiskWhileTheRunGoesOn) {
     timings.commitInterval = 50ms;
     makeList({field("IP"), ping("PING", 1)}, {{"127.0.0.1:1/fast", ""}, {"127.0.0.1:1/held", ""}});
