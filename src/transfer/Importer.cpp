@@ -7,6 +7,7 @@
 #include "platform/TextCodec.h"
 #include "transfer/CsvLine.h"
 #include "transfer/ImportText.h"
+#include "transfer/ImportedValue.h"
 
 namespace {
 
@@ -115,12 +116,15 @@ bool Importer::importFile(ImportLineReader& file, bool firstLineIsData) {
 Importer::Outcome Importer::appendLines(ImportLineReader& file, bool firstLineIsData) {
     RecordTable& table = store_.tables();
     const int fieldCount = table.fieldCount();
+    std::vector<int32_t> columnTypes;
     std::vector<char> textColumn;
     std::vector<std::string> emptyTexts;
     for (int c = 1; c <= fieldCount; ++c) {
-        textColumn.push_back(takesText(table.fieldType(c)));
-        emptyTexts.push_back(emptyValueText(table.fieldType(c)));
+        columnTypes.push_back(table.fieldType(c));
+        textColumn.push_back(takesText(columnTypes.back()));
+        emptyTexts.push_back(emptyValueText(columnTypes.back()));
     }
+    RecordValue typedValue;
     std::string line;
     std::vector<std::string> values;
     std::vector<std::string_view> stored, shown;
@@ -147,7 +151,19 @@ Importer::Outcome Importer::appendLines(ImportLineReader& file, bool firstLineIs
         shown.assign(static_cast<size_t>(fieldCount), std::string_view());
         for (int c = 0; c < fieldCount; ++c) {
             if (!textColumn[c]) {
+                // The program's own export writes typed values as text; reading them back keeps
+                // an export's numbers, logicals and dates instead of emptying them.
                 shown[c] = emptyTexts[c];
+                if (c >= int(stored.size()) ||
+                    !readImportedValue(columnTypes[c], stored[c], typedValue))
+                    continue;
+                if (!table.write(c + 1, typedValue)) {
+                    failure_ = table.lastErrorMessage();
+                    batch->rollback();
+                    return Outcome::Failed;
+                }
+                recordValueText(typedValue, scratch[c]);
+                shown[c] = scratch[c];
                 continue;
             }
             std::string_view text = c < int(stored.size()) ? stored[c].substr(0, kept[c]) : "";

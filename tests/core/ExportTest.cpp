@@ -110,7 +110,7 @@ TEST(ExportLine, QuotesDoubledOnlyWhenQuoted) {
 
 // Every kind of field, values with separators, quotes, backslashes and GBK characters whose
 // second byte is a backslash or a "|": a ".csv" export imports back into a list of the same form
-// unchanged. Typed columns take no text on import and are left out.
+// unchanged, typed fields included.
 class ExportRoundTrip : public TransferFixture {};
 
 TEST_F(ExportRoundTrip, CsvExportImportsBackUnchanged) {
@@ -121,7 +121,17 @@ TEST_F(ExportRoundTrip, CsvExportImportsBackUnchanged) {
                          {GBK("链接"), FieldType::Link, 0, 0, false},
                          {"FTP", FieldType::FtpLink, 0, 0, false},
                          {"QQ", FieldType::QqLink, 0, 0, false},
-                         {"PING", FieldType::Ping, 0, 0, false}}};
+                         {"PING", FieldType::Ping, 0, 0, false},
+                         {GBK("整数"), FieldType::Integer, 0, 0, false},
+                         {GBK("小数"), FieldType::Decimal, 0, 0, false},
+                         {GBK("逻辑"), FieldType::Logical, 0, 0, false},
+                         {GBK("时间"), FieldType::DateTime, 0, 0, false}}};
+    const std::vector<RecordValue> typedValues[] = {
+        {int32_t{0}, int32_t{-7}, int32_t{2147483647}, int32_t{-2147483647 - 1}},
+        {0.0f, 1.1f, -3.25e-7f, 3.4e38f},
+        {false, true},
+        {DateTime{}, DateTime{2018, 3, 13}, DateTime{1999, 12, 31, 23, 59, 58}}};
+    const size_t firstTyped = 7;
     const std::vector<std::string> values = {
         ",",   "\"",    "'",         "\\",    GBK("淺"),      GBK("東"), "😀",   "a\"b'c", "\"'",
         "'x'", "\"q\"", "C:\\dir\\", "a,b\\", GBK("淺\"東'"), "\\\"",    "\\'", "",       " sp ",
@@ -139,7 +149,11 @@ TEST_F(ExportRoundTrip, CsvExportImportsBackUnchanged) {
         RecordBatch batch(tables);
         for (size_t r = 0; r < values.size(); ++r) {
             tables.addBlankRecord();
-            for (size_t c = 0; c < form.fields.size(); ++c) tables.write(int(c) + 1, valueOf(r, c));
+            for (size_t c = 0; c < firstTyped; ++c) tables.write(int(c) + 1, valueOf(r, c));
+            for (size_t c = firstTyped; c < form.fields.size(); ++c) {
+                const auto& choices = typedValues[c - firstTyped];
+                ASSERT_TRUE(tables.write(int(c) + 1, choices[r % choices.size()]));
+            }
         }
         ASSERT_TRUE(batch.commit());
     }

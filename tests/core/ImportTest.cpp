@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "platform/Files.h"
 #include "support/TransferFixture.h"
 #include "transfer/ImportText.h"
+#include "transfer/ImportedValue.h"
 
 namespace {
 
@@ -39,7 +42,8 @@ TEST_F(ImportTest, TitleLineIsSkippedUnlessCtrlIsHeld) {
 }
 
 // What the import shows is built from the parsed values; a reload from the table must show the
-// same: typed columns refuse text, long texts are cut at a character boundary, links show titles.
+// same: typed columns take only texts that read as their type, long texts are cut at a character
+// boundary, links show titles.
 TEST_F(ImportTest, RowsShownEqualTheRecordsAsStored) {
     const std::string longKey = GBK("东西南北中");  // 10 bytes: fits; one more character does not
     const std::string file =
@@ -47,7 +51,7 @@ TEST_F(ImportTest, RowsShownEqualTheRecordsAsStored) {
                                GBK("标题") + "||http://127.0.0.1/\"\n\nextra,a,b,c,d,e,f\n");
     importer_.importFiles({file}, false);
     const Rows imported = gridRows();
-    const Rows expected = {{longKey, "n", "0", GBK("假"), GBK("标题")},
+    const Rows expected = {{longKey, "n", "12", GBK("真"), GBK("标题")},
                            {"", "", "0", GBK("假"), ""},
                            {"extra", "a", "0", GBK("假"), "d"}};
     EXPECT_EQ(imported, expected);
@@ -56,6 +60,46 @@ TEST_F(ImportTest, RowsShownEqualTheRecordsAsStored) {
     tree.select(list);
     EXPECT_EQ(gridRows(), imported);
     EXPECT_EQ(childTexts(tree.children(list)[0]), (std::vector<std::string>{longKey, "", "extra"}));
+}
+
+// A typed column takes an imported text only when the whole text reads as its type; anything
+// else leaves the column at its empty value, as before.
+TEST(ImportedValue, TakesOnlyWholeValuesOfTheColumnsType) {
+    struct Case {
+        int32_t type;
+        std::string text;
+        std::optional<RecordValue> value;
+    };
+    const Case cases[] = {
+        {ColumnType::Integer, "12", int32_t{12}},
+        {ColumnType::Integer, "+12", int32_t{12}},
+        {ColumnType::Integer, "-2147483648", int32_t{-2147483647 - 1}},
+        {ColumnType::Integer, "2147483648", std::nullopt},
+        {ColumnType::Integer, "12x", std::nullopt},
+        {ColumnType::Integer, " 12", std::nullopt},
+        {ColumnType::Integer, "", std::nullopt},
+        {ColumnType::Decimal, "1.5", 1.5f},
+        {ColumnType::Decimal, "-2e3", -2000.0f},
+        {ColumnType::Decimal, "1e39", std::nullopt},
+        {ColumnType::Decimal, "nan", std::nullopt},
+        {ColumnType::Decimal, "inf", std::nullopt},
+        {ColumnType::Decimal, "1.5.", std::nullopt},
+        {ColumnType::Boolean, GBK("真"), true},
+        {ColumnType::Boolean, GBK("假"), false},
+        {ColumnType::Boolean, "true", std::nullopt},
+        {ColumnType::Boolean, GBK("真 "), std::nullopt},
+        {ColumnType::DateTime, GBK("2018年3月13日10时5分"), DateTime{2018, 3, 13, 10, 5, 0}},
+        {ColumnType::DateTime, "2018-3-13", DateTime{2018, 3, 13}},
+        {ColumnType::DateTime, "2018-2-30", std::nullopt},
+        {ColumnType::DateTime, "", std::nullopt},
+        {ColumnType::Text, "12", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        RecordValue value;
+        const bool read = readImportedValue(c.type, c.text, value);
+        EXPECT_EQ(read, c.value.has_value()) << c.type << " " << c.text;
+        if (read && c.value) EXPECT_EQ(value, *c.value) << c.type << " " << c.text;
+    }
 }
 
 TEST_F(ImportTest, StopDuringTheFirstOfThreeFilesKeepsWhatWasCommittedAndSkipsTheRest) {
