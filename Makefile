@@ -16,8 +16,10 @@ configure: setup
 build: configure
 	cmake --build $(BUILD)
 
-# Remade on every call (build always runs), so that dist/ holds the program just built.
-dist/listaro: build
+# Remade on every call, so that dist/ holds the program just built; only the program: the tests
+# and their helpers are left to `make test`.
+dist/listaro: configure
+	cmake --build $(BUILD) --target listaro
 	mkdir -p dist
 	install -m 755 $(BUILD)/listaro dist/listaro
 

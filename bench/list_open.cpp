@@ -77,7 +77,7 @@ bool prepareList() {
         settings.open(runDirectory() + "/settings.ini");
         PrintedDialogs dialogs;
         CurrentList current;
-        ListStore store(runDirectory(), tables, settings, dialogs, current);
+        ListStore store(runDirectory(), tables, settings, dialogs, current, "list_open");
         if (store.createList({listName(), parseFormFieldText(sampleFieldText())}) != listName())
             return false;
         store.saveListState(false);
@@ -156,7 +156,7 @@ struct Program {
     SettingsStore settings;
     PrintedDialogs dialogs;
     CurrentList current;
-    ListStore store{runDirectory(), tables, settings, dialogs, current};
+    ListStore store{runDirectory(), tables, settings, dialogs, current, "list_open"};
     ListTree tree;
     GridFixture grid{1200, 800};
     CountingGrid counted;

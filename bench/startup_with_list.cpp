@@ -1,6 +1,8 @@
 // Start-up with a list of 100,000 records selected at the last exit, until every row is in the
 // grid, beside the same start-up with an empty tree; and the longest time the window went without
-// an event-loop pass during that load (target < 50 ms). Each sample is a whole process.
+// an event-loop pass during that load (target < 50 ms). Then start-up until the main window is
+// shown, with a list of 1,000,000 records selected, beside the same with an empty tree (target at
+// most 1.5 times): the window comes first, the rows after it. Each sample is a whole process.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -9,6 +11,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <QWindow>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -27,21 +30,23 @@ extern char** environ;
 namespace {
 
 constexpr int kRecords = 100000;
+constexpr int kLargeRecords = 1000000;
 
 std::string selfPath;
 std::string fullDirectory;
+std::string largeDirectory;
 std::string emptyDirectory;
 double longestGapMs = 0;
 
-// Fills a list with kRecords records and leaves it selected at exit.
-int seedChild(int argc, char** argv) {
+// Fills a list with records records and leaves it selected at exit.
+int seedChild(int argc, char** argv, int records) {
     QApplication app(argc, argv);
     Program program;
     if (!program.start(QCoreApplication::applicationFilePath(), argv[2])) return 1;
     program.window()->toolbar()->click(ToolbarButton::NewList);
     RecordTable& table = *program.context()->tables;
     table.beginBatch();
-    for (int i = 1; i <= kRecords; ++i) {
+    for (int i = 1; i <= records; ++i) {
         table.addBlankRecord();
         table.write(1, std::string("platform") + std::to_string(i % 40));
         table.write(2, "www.example" + std::to_string(i) + ".com");
@@ -76,6 +81,26 @@ int startChild(int argc, char** argv, int expectedRows, const char* gapFile) {
     return 0;
 }
 
+// Starts the program and ends the process the moment its main window is exposed, wherever the
+// start-up is then (an event-loop pass inside a list's load counts).
+int shownChild(int argc, char** argv) {
+    QApplication app(argc, argv);
+    installFontSubstitutes();
+    Program* started = nullptr;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (started && started->window() && started->window()->windowHandle() &&
+            started->window()->windowHandle()->isExposed())
+            std::_Exit(0);
+    });
+    watch.start();
+    Program program;
+    started = &program;
+    if (!program.start(QCoreApplication::applicationFilePath(), argv[2])) return 1;
+    while (true) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 bool runChild(const char* mode, const std::string& directory) {
     char* args[] = {selfPath.data(), const_cast<char*>(mode), const_cast<char*>(directory.c_str()),
                     nullptr};
@@ -108,8 +133,18 @@ void BM_StartupWith100kList(benchmark::State& state) {
     timeChild(state, "--full", fullDirectory);
 }
 
+void BM_ShownEmptyTree(benchmark::State& state) {
+    timeChild(state, "--shown", emptyDirectory);
+}
+
+void BM_ShownWith1MList(benchmark::State& state) {
+    timeChild(state, "--shown", largeDirectory);
+}
+
 BENCHMARK(BM_StartupEmptyTree)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_StartupWith100kList)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ShownEmptyTree)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ShownWith1MList)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 std::string makeDirectory() {
     std::string pattern =
@@ -120,7 +155,10 @@ std::string makeDirectory() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 3 && std::string(argv[1]) == "--seed") return seedChild(argc, argv);
+    if (argc >= 3 && std::string(argv[1]) == "--seed") return seedChild(argc, argv, kRecords);
+    if (argc >= 3 && std::string(argv[1]) == "--seed-large")
+        return seedChild(argc, argv, kLargeRecords);
+    if (argc >= 3 && std::string(argv[1]) == "--shown") return shownChild(argc, argv);
     if (argc >= 3 && std::string(argv[1]) == "--full")
         return startChild(argc, argv, kRecords, (std::string(argv[2]) + "/gap.txt").c_str());
     if (argc >= 3 && std::string(argv[1]) == "--empty")
@@ -129,15 +167,18 @@ int main(int argc, char** argv) {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     selfPath = std::filesystem::canonical("/proc/self/exe").string();
     fullDirectory = makeDirectory();
+    largeDirectory = makeDirectory();
     emptyDirectory = makeDirectory();
-    if (fullDirectory.empty() || emptyDirectory.empty() || !runChild("--seed", fullDirectory)) {
-        std::fprintf(stderr, "could not prepare the list\n");
+    if (fullDirectory.empty() || largeDirectory.empty() || emptyDirectory.empty() ||
+        !runChild("--seed", fullDirectory) || !runChild("--seed-large", largeDirectory)) {
+        std::fprintf(stderr, "could not prepare the lists\n");
         return 1;
     }
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter(true);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatio("BM_StartupWith100kList", "BM_StartupEmptyTree");
+    reporter.printRatio("BM_ShownWith1MList", "BM_ShownEmptyTree", 1.5);
     std::printf(
         "longest time without an event-loop pass while the list loads: %.1f ms "
         "(target < 50 ms)\n",
@@ -145,6 +186,7 @@ int main(int argc, char** argv) {
     addBenchTableRow("longest event-loop gap while a list loads", longestGapMs, "", 0, "ms", 50);
     benchmark::Shutdown();
     std::filesystem::remove_all(fullDirectory);
+    std::filesystem::remove_all(largeDirectory);
     std::filesystem::remove_all(emptyDirectory);
     return 0;
 }

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <stdexcept>
 
 #include "PrintedDialogs.h"
 #include "RatioReporter.h"
@@ -42,7 +43,7 @@ struct Lists {
     SettingsStore settings;
     PrintedDialogs dialogs;
     CurrentList current;
-    ListStore store{dir.path, tables, settings, dialogs, current};
+    ListStore store{dir.path, tables, settings, dialogs, current, "value_nodes"};
     ListTree tree;
     FakeListGrid grid;
     TreeNavigation navigation;
@@ -61,7 +62,7 @@ struct Lists {
                 tables.addBlankRecord();
                 tables.write(1, GBK("平台") + std::to_string(i));
             }
-            batch.commit();
+            if (!batch.commit()) throw std::runtime_error("the records were not written");
         }
         int a = tree.addItem(-1, {"A", TreeImage::List, TreeImage::List, 0});
         tree.addItem(a, {GBK("平台"), TreeImage::KeyField, TreeImage::KeyField, 1});

@@ -13,8 +13,9 @@ AppContext::~AppContext() = default;
 void connectLists(AppContext& context, std::unique_ptr<RecordTable> tables, Dialogs& dialogs,
                   UiYield yieldToUi) {
     context.tables = std::move(tables);
-    context.lists = std::make_unique<ListStore>(context.runDirectory, *context.tables,
-                                                context.settings, dialogs, context.currentList);
+    context.lists =
+        std::make_unique<ListStore>(context.runDirectory, *context.tables, context.settings,
+                                    dialogs, context.currentList, context.productTitle);
     context.gridFields = std::make_unique<ListFieldsForGrid>(*context.lists);
     context.listTree = std::make_unique<ListTreeController>(
         context.tree, *context.lists, context.grid, context.settings, dialogs,

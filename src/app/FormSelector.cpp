@@ -18,7 +18,6 @@ void fillFormSelector(DropDownList& selector, const FormLibrary& library, int in
 
 bool formSelectorChosen(DropDownList& selector, SettingsStore& settings, int chosen) {
     if (chosen == selector.count() - 1) return true;
-    settings.selectSection(formLibrarySection());
-    settings.writeNumber(formIndexKey(), chosen);
+    settings.write(formLibraryKeys().selectedForm, chosen);
     return false;
 }

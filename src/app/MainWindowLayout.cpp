@@ -29,6 +29,17 @@ int clampSplitterLeft(int newLeft, int clientWidth, int splitterWidth) {
     return std::max(0, std::min(newLeft, clientWidth - splitterWidth));
 }
 
+int shownSplitterLeft(int splitterLeft, int clientWidth, int splitterWidth) {
+    return std::max(0, std::min(splitterLeft, clientWidth - splitterWidth - kMinimumGridWidth));
+}
+
+ClientSize minimumClientSize(const MainWindowMetrics& m) {
+    // Header 25, one row 30, two bars of 18 and the frame.
+    constexpr int kMinimumGridHeight = 25 + 30 + 2 * 18 + 4;
+    return {2 * kMinimumGridWidth + m.splitterWidth,
+            m.toolbarHeight + m.findBoxHeight + kMinimumGridHeight};
+}
+
 int wheelNotchesFor(int globalX, int globalY, const ControlRect& f, int delta) {
     const bool inside = f.left < globalX && globalX < f.left + f.width && f.top < globalY &&
                         globalY < f.top + f.height;

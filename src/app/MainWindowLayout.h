@@ -36,6 +36,22 @@ MainWindowLayout layoutMainWindow(const MainWindowMetrics& m);
 // A splitter dragged past either edge stays inside the client area.
 int clampSplitterLeft(int newLeft, int clientWidth, int splitterWidth);
 
+// The narrowest the grid gets beside the splitter: room for its buttons, bars and a column.
+constexpr int kMinimumGridWidth = 160;
+// Where the splitter stands in a client area this wide: where it was put, unless the grid would
+// get narrower than kMinimumGridWidth; the tree gives way first. The position put stays stored, so
+// the splitter goes back once the window is wide enough.
+int shownSplitterLeft(int splitterLeft, int clientWidth, int splitterWidth);
+
+// The smallest client area at which every control stays reachable: a tree pane and the grid each
+// kMinimumGridWidth wide beside the splitter; the toolbar, the selector, the find box when shown
+// and a grid with its header, a row and both bars.
+struct ClientSize {
+    int width = 0;
+    int height = 0;
+};
+ClientSize minimumClientSize(const MainWindowMetrics& m);
+
 // The grid scrolls for a wheel turned anywhere over the window, so the test is the window's outer
 // rectangle (borders excluded): 2 notches up for a turn away from the user, -2 otherwise, 0 when
 // the pointer is outside.

@@ -39,12 +39,6 @@ const std::vector<std::string>& toolbarImageNames() {
     return names;
 }
 
-const std::vector<std::string>& treeImageNames() {
-    static const std::vector<std::string> names = {":/icons/tree-list.svg", ":/icons/tree-key.svg",
-                                                   ":/icons/tree-value.svg"};
-    return names;
-}
-
 const std::string& pingIdleText() {
     return GBK("开始PING");
 }

@@ -32,9 +32,6 @@ const std::vector<ToolbarButtonSpec>& toolbarButtons();
 // Resource names of the toolbar images, by image number.
 const std::vector<std::string>& toolbarImageNames();
 
-// Resource names of the tree images: 0 list, 1 key field, 2 value.
-const std::vector<std::string>& treeImageNames();
-
 // Button texts that mark the busy states.
 const std::string& pingIdleText();
 const std::string& pingRunningText();

@@ -14,7 +14,7 @@ void ToolbarCommands::warn(const std::string& text) {
 }
 
 bool ToolbarCommands::confirm(const std::string& text) {
-    return dialogs_.showMessage(text, app_.productTitle, MessageIcon::Question,
+    return dialogs_.showMessage(text, app_.productTitle, MessageIcon::Exclamation,
                                 MessageButtons::OkCancel) == MessageAnswer::Ok;
 }
 
@@ -54,8 +54,7 @@ void ToolbarCommands::toggleFindBox() {
     view_.setToolbarChecked(ToolbarButton::FindRecords, on);
     view_.setFindBoxVisible(on);
     view_.relayout();
-    app_.settings.selectSection(GBK("主界面"));
-    app_.settings.writeBool(GBK("显示查找框"), view_.findBoxVisible());
+    app_.settings.write(mainWindowKeys().findBoxShown, view_.findBoxVisible());
 }
 
 void ToolbarCommands::fieldCheck() {

@@ -1,6 +1,9 @@
 // The toolbar's commands on lists and records: create and delete a list, add, remove and select
 // records, and the automatic column widths.
 #include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "app/AppContext.h"
 #include "app/FormSelector.h"
@@ -11,6 +14,55 @@
 #include "platform/Dialogs.h"
 #include "platform/RecordTable.h"
 #include "platform/TextCodec.h"
+
+namespace {
+
+// A node of the tree by what it names, from its list down: stays true while indexes move.
+struct ShownNode {
+    int listNode = -1;
+    std::string listName;
+    int keyFieldRow = -1;  // among the list's children; -1 for the list node itself
+    std::optional<std::string> value;
+};
+
+ShownNode shownNodeOf(const ListTree& tree, int index) {
+    ShownNode shown;
+    std::vector<int> path;
+    for (int i = index; i != -1; i = tree.parent(i)) path.insert(path.begin(), i);
+    if (path.empty()) return shown;
+    shown.listNode = path[0];
+    shown.listName = tree.item(path[0]).text;
+    if (path.size() >= 2) {
+        const std::vector<int> keyFields = tree.children(path[0]);
+        shown.keyFieldRow = static_cast<int>(
+            std::find(keyFields.begin(), keyFields.end(), path[1]) - keyFields.begin());
+    }
+    if (path.size() >= 3) shown.value = tree.item(path[2]).text;
+    return shown;
+}
+
+// The node again, with same set when it is the node itself rather than its list's node; -1 when
+// the list went away.
+int findShownNode(const ListTree& tree, const ShownNode& shown, bool& same) {
+    same = false;
+    int list = shown.listNode;
+    if (tree.depth(list) != 1 || tree.item(list).text != shown.listName)
+        list = tree.childWithText(-1, shown.listName);
+    if (list == -1) return -1;
+    if (shown.keyFieldRow < 0) {
+        same = true;
+        return list;
+    }
+    const std::vector<int> keyFields = tree.children(list);
+    if (shown.keyFieldRow >= static_cast<int>(keyFields.size())) return list;
+    const int keyField = keyFields[shown.keyFieldRow];
+    const int node = shown.value ? tree.childWithText(keyField, *shown.value) : keyField;
+    if (node == -1) return list;
+    same = true;
+    return node;
+}
+
+}  // namespace
 
 void ToolbarCommands::newList() {
     DropDownList& selector = view_.formSelector();
@@ -83,37 +135,38 @@ void ToolbarCommands::removeRecords() {
     grid.copySelection(rows);
     std::sort(rows.begin(), rows.end());
 
-    RecordTable& table = *app_.tables;
-    table.beginBatch();
-    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-        if (table.goToBookmark(grid.rowRecord(*it).bookmark) && table.deleteRecord())
-            grid.removeRow(*it, true);
-    }
-    // Purged in the same batch: a kill between the marks and the purge would bring them back.
-    table.purgeDeleted();
-    if (!table.commitBatch()) {
-        dialogs_.showMessage(table.lastErrorMessage(), app_.productTitle, MessageIcon::Exclamation);
+    // From the back, so that each removed row leaves the numbers of the rows still to go.
+    std::reverse(rows.begin(), rows.end());
+    std::vector<int32_t> bookmarks;
+    bookmarks.reserve(rows.size());
+    for (int row : rows) bookmarks.push_back(grid.rowRecord(row).bookmark);
+    if (!app_.lists->removeRecords(bookmarks, [&](size_t i) { grid.removeRow(rows[i], true); })) {
+        dialogs_.showMessage(app_.lists->tables().lastErrorMessage(), app_.productTitle,
+                             MessageIcon::Exclamation);
         app_.treeNavigation.lastOpenedListNode = TreeNavigation::kReloadList;
     }
     app_.listTree->applyColumnWidthMode();
 
     ListTree& tree = app_.tree;
-    const int s = tree.selectedIndex();
-    const std::string text = tree.item(s).text;
+    const ShownNode shown = shownNodeOf(tree, tree.selectedIndex());
     app_.suppressTreeSelection = true;
     tree.select(-1);
     app_.suppressTreeSelection = false;
     app_.listTree->rebuildValueNodes();
     // The rebuild lets events through: a node the user selected meanwhile is shown and stays.
     if (tree.selectedIndex() == -1) {
-        // A value node that went away or moved shows its list anew; otherwise the rows are right.
-        const bool reload = tree.item(s).text != text ||
-                            app_.treeNavigation.lastOpenedListNode == TreeNavigation::kReloadList;
+        // The rebuild adds value nodes in another order: the node is found again by its texts. A
+        // value that went away leaves its list's node, which shows the whole list anew; otherwise
+        // the rows shown are right as they are.
+        bool same = false;
+        const int node = findShownNode(tree, shown, same);
+        const bool reload =
+            !same || app_.treeNavigation.lastOpenedListNode == TreeNavigation::kReloadList;
         if (reload)
             app_.treeNavigation.lastOpenedListNode = TreeNavigation::kReloadList;
         else
             app_.suppressTreeSelection = true;
-        tree.select(s);
+        tree.select(node);
         app_.suppressTreeSelection = false;
     }
     app_.lists->saveListState(true);
@@ -127,6 +180,5 @@ void ToolbarCommands::toggleAutoWidth() {
     const bool on = !view_.toolbarChecked(ToolbarButton::AutoWidth);
     view_.setToolbarChecked(ToolbarButton::AutoWidth, on);
     if (on) app_.listTree->applyColumnWidthMode();
-    app_.settings.selectSection(GBK("主界面"));
-    app_.settings.writeBool(GBK("自动列宽"), on);
+    app_.settings.write(mainWindowKeys().autoWidth, on);
 }

@@ -22,6 +22,11 @@ enum : int32_t {
 };
 }  // namespace FieldType
 
+// Link, FtpLink and QqLink: the types whose cells open an address when clicked.
+inline bool isLinkType(int32_t type) {
+    return type == FieldType::Link || type == FieldType::FtpLink || type == FieldType::QqLink;
+}
+
 struct FieldSpec {
     std::string name;
     int32_t type = 0;    // a FieldType code; other codes behave like Text

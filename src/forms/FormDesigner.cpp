@@ -58,8 +58,7 @@ FormDesigner::FormDesigner(FormLibrary& library, SettingsStore& settings, Dialog
 void FormDesigner::designerCreated() {
     c_.formNames.clear();
     for (const FormSpec& form : library_) c_.formNames.push_back(form.name);
-    settings_.selectSection(formLibrarySection());
-    selectForm(saturatedInteger<int>(settings_.readNumber(formIndexKey(), 0)));
+    selectForm(saturatedInteger<int>(settings_.read(formLibraryKeys().selectedForm)));
     formSelected(c_.selectedForm);
 }
 

@@ -1,6 +1,5 @@
 #pragma once
-// The form library in the settings, section "表单库": "数量" forms, each under "n_名称" and
-// "n_字段" (n from 1), and "索引", the form last selected.
+// The form library in the settings, in the section and keys of formLibraryKeys().
 #include <string>
 
 #include "forms/FieldModel.h"
@@ -16,10 +15,3 @@ void saveLibrary(const FormLibrary& library, SettingsStore& settings, int select
 
 // Writes the sample form as form 1 of a library of one, then loads the library again.
 void seedSampleForm(FormLibrary& library, SettingsStore& settings);
-
-// Section and keys, shared with the form selector and the designer.
-const std::string& formLibrarySection();
-const std::string& formCountKey();
-const std::string& formIndexKey();
-std::string formNameKey(int number);
-std::string formFieldsKey(int number);

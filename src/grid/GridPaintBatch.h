@@ -10,7 +10,8 @@ class RecordGrid::PaintBatch {
   public:
     explicit PaintBatch(const RecordGrid& grid)
         : lock_(grid.mutex_),
-          canvases_{grid.container_, grid.headerCanvas_, grid.dataCanvas_, grid.hBar_, grid.vBar_} {
+          canvases_{grid.container_, grid.headerCanvas_, grid.dataCanvas_, &grid.hBar_.canvas(),
+                    &grid.vBar_.canvas()} {
         for (Canvas* canvas : canvases_) canvas->beginPaint();
     }
     ~PaintBatch() {

@@ -40,8 +40,6 @@ struct GridPointerState {
     int hoverColumn = 0, hoverRow = 0;     // the cell whose tooltip is current
     int lastDragRow = 0;                   // row of the last drag-selection step
     int lastHeaderX = 0, lastHeaderY = 0;  // last pointer move handled over the header
-    int lastVDragY = 0;                    // last y of a vertical thumb drag; 0 when none
-    int lastHDragX = 0;                    // last x of a horizontal thumb drag; 0 when none
     bool sortAscending = false;            // flipped before every sort click
     bool suppressLinkAction = false;       // the next left release opens no link
 };

@@ -9,10 +9,6 @@
 
 namespace {
 
-bool isLinkType(int32_t type) {
-    return type == FieldType::Link || type == FieldType::FtpLink || type == FieldType::QqLink;
-}
-
 void appendItem(std::string& line, bool first, std::string_view item, bool quoted) {
     if (!first) line += ',';
     if (quoted) line += '"';
@@ -26,8 +22,8 @@ RecordGrid::RecordGrid()
     : headerCanvas_(&nullCanvas()),
       dataCanvas_(&nullCanvas()),
       container_(&nullCanvas()),
-      hBar_(&nullCanvas()),
-      vBar_(&nullCanvas()) {}
+      hBar_(ScrollBar::Axis::Horizontal, nullCanvas()),
+      vBar_(ScrollBar::Axis::Vertical, nullCanvas()) {}
 
 RecordGrid::~RecordGrid() {
     clearAll();

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "grid/GridListFields.h"
@@ -20,6 +21,7 @@
 #include "grid/GridRow.h"
 #include "grid/PackedRows.h"
 #include "grid/RowSelection.h"
+#include "grid/ScrollBar.h"
 #include "grid/TooltipWindow.h"
 #include "lists/ListGrid.h"
 #include "platform/Canvas.h"
@@ -160,15 +162,14 @@ class RecordGrid : public ListGrid {
     void drawViewRow(int viewRow, int column, int fromColumn, bool clearOnly, bool clearBelow);
     std::string cellDisplayText(int row, int column) const;
     void drawColumnLines(int fromColumn);
+    // Decides which bars show for the rows, columns and size, places them when that changed (or
+    // when force) and draws their thumbs.
     void updateBars(bool force);
     void placeBars();
     void applyBarVisibility();
     void drawVBar(int hotPart);
     void drawHBar(int hotPart);
     void drawVThumb(int x1, int y1, int x2, int y2);
-    void drawHThumb(int x1, int y1, int x2, int y2);
-    void drawVButton(int x1, int y1, int x2, int y2, bool pressed);
-    void drawHButton(int x1, int y1, int x2, int y2, bool pressed);
 
     // Bar state as last drawn (the pointer hit tests read it).
     bool vBarShown() const;
@@ -200,9 +201,19 @@ class RecordGrid : public ListGrid {
     // The widths autoFitColumns gives a column for its title and for the cell of row pos.
     int titleFitWidth(int column) const;
     int cellFitWidth(size_t pos, int column) const;
-    void drawThumbGrip(Canvas& bar, bool vertical, int from, int to, int across1, int across2);
+    void decideBars();
+    // What a bar scrolls: rows for the vertical one, columns for the horizontal one.
+    bool isVertical(const ScrollBar& bar) const { return &bar == &vBar_; }
+    int itemsAlong(const ScrollBar& bar) const;
+    int firstAlong(const ScrollBar& bar) const;
+    void scrollAlong(const ScrollBar& bar, int first, int hotPart);
+    void drawBar(ScrollBar& bar, int hotPart);
+    void barPressed(ScrollBar& bar, int along, int across);
+    void barPointerMoved(ScrollBar& bar, int along);
+    void barReleased(ScrollBar& bar);
+    void barRightPressed(ScrollBar& bar, int along, int across);
 
-    static constexpr int kBarThickness = 18;
+    static constexpr int kBarThickness = ScrollBar::kThickness;
     static constexpr int kHeaderHeight = 25;
 
     mutable std::recursive_mutex mutex_;
@@ -211,8 +222,8 @@ class RecordGrid : public ListGrid {
     Canvas* headerCanvas_;
     Canvas* dataCanvas_;
     Canvas* container_;
-    Canvas* hBar_;
-    Canvas* vBar_;
+    ScrollBar hBar_;
+    ScrollBar vBar_;
     GridListFields* fields_ = nullptr;
 
     PackedRows rows_;
@@ -220,16 +231,27 @@ class RecordGrid : public ListGrid {
     int rowHeight_ = 30;
     int topRow_ = 0;
     int leftColumn_ = 0;
-    int vThumbTop_ = 0;
-    int vThumbBottom_ = 0;
-    int hThumbLeft_ = 0;
-    int hThumbRight_ = 0;
-    int vTrackLength_ = 0;
-    int hTrackLength_ = 0;
-    bool vBarShown_ = false;
-    bool hBarShown_ = false;
-    bool lastVBarShown_ = false;
-    bool lastHBarShown_ = false;
+    // The bars as last placed: placing again is needed only when this changes.
+    struct BarPlacement {
+        bool vShown = false;
+        bool hShown = false;
+        int width = -1;
+        int height = -1;
+        bool operator==(const BarPlacement&) const = default;
+    };
+    BarPlacement lastBars_;
+    // What the thumbs were last drawn for.
+    struct BarContent {
+        int rows = -1;
+        int visibleRows = -1;
+        int topRow = -1;
+        int columns = -1;
+        int visibleColumns = -1;
+        int leftColumn = -1;
+        bool operator==(const BarContent&) const = default;
+    };
+    BarContent lastBarContent_;
+    std::thread::id canvasThread_ = std::this_thread::get_id();
     int glyphWidth_ = 0;
     int glyphHeight_ = 0;
     std::string dataFontName_;
@@ -239,12 +261,6 @@ class RecordGrid : public ListGrid {
     int selectionMode_ = 2;
 
     // Pointer interaction state, kept by the pointer handlers.
-    int vPressTopRow_ = 0;
-    int hPressLeftColumn_ = 0;
-    int vDragStartY_ = 0;
-    int vBarPart_ = 0;
-    int hDragStartX_ = 0;
-    int hBarPart_ = 0;
     bool inBorderZone_ = false;
     int resizeStartX_ = 0;
     int resizeColumn_ = 0;

@@ -1,5 +1,6 @@
 // What the grid paints on its canvases, where and in which colours.
 #include <algorithm>
+#include <thread>
 
 #include "forms/FieldModel.h"
 #include "grid/GridArithmetic.h"
@@ -11,8 +12,6 @@
 namespace {
 
 constexpr int kTextInset = 5;
-constexpr int kMinThumbLength = 15;
-constexpr int kThumbRadius = 5;
 constexpr int kMaxShownCharacters = 500;
 constexpr int kTitleBytePixels = 8;
 
@@ -27,20 +26,12 @@ Rgb headerFill(int style) {
     }
 }
 
-Rgb barFill(int part, int hotPart) {
-    return part == hotPart ? GridColours::kPressed : GridColours::kHover;
-}
-
-bool isLinkType(int32_t type) {
-    return type == FieldType::Link || type == FieldType::FtpLink || type == FieldType::QqLink;
-}
-
 }  // namespace
 
 void RecordGrid::prepareCanvases() {
     PaintBatch batch(*this);
-    hBar_->setBackground(GridColours::kBarBackground);
-    vBar_->setBackground(GridColours::kBarBackground);
+    hBar_.canvas().setBackground(GridColours::kBarBackground);
+    vBar_.canvas().setBackground(GridColours::kBarBackground);
     dataCanvas_->setBackground(GridColours::kWhite);
     const int width = container_->width();
     const int headerHeight = headerCanvas_->height();
@@ -88,6 +79,8 @@ void RecordGrid::drawHeaderTitle(int column) {
 
 void RecordGrid::drawRows(int fromColumn) {
     PaintBatch batch(*this);
+    // The rows that fit depend on the bars, and the bars on the rows: settled before drawing.
+    updateBars(false);
     Canvas& data = *dataCanvas_;
     const int width = dataWidth();
     const int height = dataHeight();
@@ -162,17 +155,20 @@ std::string RecordGrid::cellDisplayText(int row, int column) const {
     const int left = columnLeft(column);
     if (left + available >= dataWidth()) available = dataWidth() - left;
     const int room = available - 12;
-    // Widths are estimated at half a glyph per byte; each pass cuts about a quarter of the excess.
-    const double halfGlyph = glyphWidth_ / 2.0;
-    while (!text.empty() && text.size() * halfGlyph > room) {
-        const int count = characterCount(text);
-        const int cut =
-            std::max(1, truncated((text.size() * halfGlyph - room) / glyphWidth_ / 4.0));
-        if (count - cut < 1) {
-            text.clear();
-            break;
+    // The cut is decided by the width the canvas measures in its font: the most whole characters
+    // that fit, found by halving.
+    Canvas& canvas = *dataCanvas_;
+    if (canvas.textWidth(text) > room) {
+        int fits = 0;
+        int tooMany = characterCount(text);
+        while (tooMany - fits > 1) {
+            const int middle = fits + (tooMany - fits) / 2;
+            if (canvas.textWidth(leftCharacters(text, middle)) <= room)
+                fits = middle;
+            else
+                tooMany = middle;
         }
-        text = leftCharacters(text, count - cut);
+        text = leftCharacters(text, fits);
     }
     if (text != cell && available >= 10) text += "..";
     return text;
@@ -193,17 +189,43 @@ void RecordGrid::drawColumnLines(int fromColumn) {
     data.clear(width - 1 - kBarThickness, height - 1 - kBarThickness, kBarThickness, kBarThickness);
 }
 
+void RecordGrid::decideBars() {
+    // Each bar takes room from the other's direction: a horizontal bar a row, a vertical one the
+    // right edge of the columns. Two rounds settle both.
+    const int rows = rowCount();
+    bool v = false;
+    bool h = false;
+    for (int round = 0; round < 2; ++round) {
+        const int rowRoom = dataHeight() - (h ? kBarThickness : 0);
+        v = truncated(static_cast<double>(rowRoom) / rowHeight_) < rows;
+        // A column cut off at the right edge, or columns scrolled off to the left, need the bar.
+        const int columnRoom = dataWidth() - 1 - (v ? kBarThickness : 0);
+        h = columnCount() > 0 && (leftColumn_ > 0 || columnRight(columnCount()) > columnRoom);
+    }
+    vBar_.shown = v;
+    hBar_.shown = h;
+}
+
 void RecordGrid::updateBars(bool force) {
     PaintBatch batch(*this);
-    vBarShown_ = visibleRowCount() < rowCount();
-    hBarShown_ = visibleColumnCount() < columnCount();
-    if (!force && vBarShown_ == lastVBarShown_ && hBarShown_ == lastHBarShown_) return;
-    lastVBarShown_ = vBarShown_;
-    lastHBarShown_ = hBarShown_;
-    placeBars();
+    decideBars();
+    const BarPlacement placement{vBar_.shown, hBar_.shown, container_->width(),
+                                 container_->height()};
+    // Placing and showing canvases is the user-interface thread's work (the thread that attached
+    // them); a worker's repaint leaves it to that thread's next one.
+    const bool place = force || placement != lastBars_;
+    if (place && std::this_thread::get_id() == canvasThread_) {
+        lastBars_ = placement;
+        placeBars();
+        applyBarVisibility();
+    }
+    // The thumbs follow the rows and columns, which may change without a change of size.
+    const BarContent content{rowCount(), visibleRowCount(), topRow_, columnCount(),
+                             visibleColumnCount(), leftColumn_};
+    if (!place && content == lastBarContent_) return;
+    lastBarContent_ = content;
     drawVBar(0);
     drawHBar(0);
-    applyBarVisibility();
 }
 
 void RecordGrid::placeBars() {
@@ -211,154 +233,71 @@ void RecordGrid::placeBars() {
     const int width = container_->width();
     const int height = container_->height();
     const int top = headerCanvas_->height();
-    hBar_->setGeometry(2, height - hBar_->height() - 2,
-                       width - 4 - (vBarShown_ ? kBarThickness : 0), hBar_->height());
-    vBar_->setGeometry(width - vBar_->width() - 2, top + 1, vBar_->width(),
-                       height - top - 3 - (hBarShown_ ? kBarThickness : 0));
+    Canvas& h = hBar_.canvas();
+    Canvas& v = vBar_.canvas();
+    h.setGeometry(2, height - h.height() - 2, width - 4 - (vBar_.shown ? kBarThickness : 0),
+                  h.height());
+    v.setGeometry(width - v.width() - 2, top + 1, v.width(),
+                  height - top - 3 - (hBar_.shown ? kBarThickness : 0));
 }
 
 void RecordGrid::applyBarVisibility() {
     PaintBatch batch(*this);
-    if (vBar_->isVisible() != vBarShown_) vBar_->setVisible(vBarShown_);
-    if (hBar_->isVisible() != hBarShown_) hBar_->setVisible(hBarShown_);
+    for (ScrollBar* bar : {&vBar_, &hBar_}) {
+        if (bar->canvas().isVisible() != bar->shown) bar->canvas().setVisible(bar->shown);
+    }
+}
+
+void RecordGrid::drawBar(ScrollBar& bar, int hotPart) {
+    PaintBatch batch(*this);
+    if (isVertical(bar))
+        bar.draw(hotPart, rowCount(), visibleRowCount(), topRow_);
+    else
+        bar.draw(hotPart, columnCount(), visibleColumnCount(), leftColumn_);
 }
 
 void RecordGrid::drawVBar(int hotPart) {
-    PaintBatch batch(*this);
-    const int height = vBar_->height();
-    const int t = kBarThickness;
-    vBar_->setFill(barFill(1, hotPart));
-    drawVButton(0, 0, t, t, hotPart == 1);
-    vBar_->setFill(barFill(2, hotPart));
-    drawVThumb(0, t + 1, t, height - t - 1);
-    vBar_->setFill(barFill(3, hotPart));
-    drawVButton(0, height - t, t, height, hotPart == 3);
+    drawBar(vBar_, hotPart);
 }
 
 void RecordGrid::drawHBar(int hotPart) {
-    PaintBatch batch(*this);
-    const int width = hBar_->width();
-    const int t = kBarThickness;
-    hBar_->setFill(barFill(1, hotPart));
-    drawHButton(0, 0, t, t, hotPart == 1);
-    hBar_->setFill(barFill(2, hotPart));
-    drawHThumb(t + 1, 0, width - t - 1, t);
-    hBar_->setFill(barFill(3, hotPart));
-    drawHButton(width - t, 0, width, t, hotPart == 3);
+    drawBar(hBar_, hotPart);
 }
-
-namespace {
-
-// The thumb along a track: its start and end for `first` of `total` items scrolled off, `visible`
-// of them shown, on a track of trackLength pixels between start and end.
-struct ThumbSpan {
-    int from;
-    int to;
-};
-
-ThumbSpan thumbSpan(int start, int end, int total, int visible, int first, int trackLength,
-                    int barLength, int barThickness) {
-    const int hidden = total - visible;
-    const int shrink = truncated(static_cast<double>(hidden) / total * trackLength);
-    const int offset = first < 1 ? 0 : truncated(static_cast<double>(first) / total * trackLength);
-    ThumbSpan span{start + offset, offset + end - shrink};
-    if (span.to - span.from < kMinThumbLength) span.to = span.from + kMinThumbLength;
-    if (span.to >= barLength - barThickness) {
-        span.to = barLength - barThickness - 1;
-        span.from = span.to - kMinThumbLength;
-    }
-    return span;
-}
-
-// Five grip lines 2 pixels apart across the middle of a thumb longer than the minimum.
-template <typename DrawLine>
-void drawGrip(int from, int to, DrawLine drawLine) {
-    const int length = to - from;
-    if (length <= kMinThumbLength) return;
-    const int offset = truncated(length / 2.0 - 5 + 1);
-    for (int i = 0; i <= 8; i += 2) drawLine(from + offset + i);
-}
-
-}  // namespace
 
 void RecordGrid::drawVThumb(int x1, int y1, int x2, int y2) {
     PaintBatch batch(*this);
-    Canvas& bar = *vBar_;
-    bar.clear(x1, y1, x2 - x1 + 1, y2 - y1 + 1);
-    const int barLength = bar.height();
-    vTrackLength_ = barLength - 2 * kBarThickness - 2;
-    const ThumbSpan span = thumbSpan(y1, y2, rowCount(), visibleRowCount(), topRow_, vTrackLength_,
-                                     barLength, kBarThickness);
-    vThumbTop_ = span.from;
-    vThumbBottom_ = span.to;
-    bar.drawRoundRect(x1, span.from, x2, span.to, kThumbRadius, kThumbRadius);
-    drawGrip(span.from, span.to, [&](int y) { bar.drawLine(x1, y, x2, y); });
-}
-
-void RecordGrid::drawHThumb(int x1, int y1, int x2, int y2) {
-    PaintBatch batch(*this);
-    Canvas& bar = *hBar_;
-    bar.clear(x1, y1, x2 - x1 + 1, y2 - y1 + 1);
-    const int barLength = bar.width();
-    hTrackLength_ = barLength - 2 * kBarThickness - 2;
-    const ThumbSpan span = thumbSpan(x1, x2, columnCount(), visibleColumnCount(), leftColumn_,
-                                     hTrackLength_, barLength, kBarThickness);
-    hThumbLeft_ = span.from;
-    hThumbRight_ = span.to;
-    bar.drawRoundRect(span.from, y1, span.to, y2, kThumbRadius, kThumbRadius);
-    drawGrip(span.from, span.to, [&](int x) { bar.drawLine(x, y1, x, y2); });
-}
-
-namespace {
-// A square with one inner square; pressed, with three.
-void drawBarButton(Canvas& bar, int x1, int y1, int x2, int y2, bool pressed) {
-    bar.drawRect(x1, y1, x2, y2);
-    for (int inset : {2, 4, 6}) {
-        if (inset != 4 && !pressed) continue;
-        bar.drawRect(x1 + inset, y1 + inset, x2 - inset, y2 - inset);
-    }
-}
-}  // namespace
-
-void RecordGrid::drawVButton(int x1, int y1, int x2, int y2, bool pressed) {
-    PaintBatch batch(*this);
-    drawBarButton(*vBar_, x1, y1, x2, y2, pressed);
-}
-
-void RecordGrid::drawHButton(int x1, int y1, int x2, int y2, bool pressed) {
-    PaintBatch batch(*this);
-    drawBarButton(*hBar_, x1, y1, x2, y2, pressed);
+    vBar_.drawThumb(y1, y2, x1, x2, rowCount(), visibleRowCount(), topRow_);
 }
 
 bool RecordGrid::vBarShown() const {
     std::lock_guard lock(mutex_);
-    return vBarShown_;
+    return vBar_.shown;
 }
 bool RecordGrid::hBarShown() const {
     std::lock_guard lock(mutex_);
-    return hBarShown_;
+    return hBar_.shown;
 }
 int RecordGrid::vThumbTop() const {
     std::lock_guard lock(mutex_);
-    return vThumbTop_;
+    return vBar_.thumbStart;
 }
 int RecordGrid::vThumbBottom() const {
     std::lock_guard lock(mutex_);
-    return vThumbBottom_;
+    return vBar_.thumbEnd;
 }
 int RecordGrid::hThumbLeft() const {
     std::lock_guard lock(mutex_);
-    return hThumbLeft_;
+    return hBar_.thumbStart;
 }
 int RecordGrid::hThumbRight() const {
     std::lock_guard lock(mutex_);
-    return hThumbRight_;
+    return hBar_.thumbEnd;
 }
 int RecordGrid::vTrackLength() const {
     std::lock_guard lock(mutex_);
-    return vTrackLength_;
+    return vBar_.trackLength;
 }
 int RecordGrid::hTrackLength() const {
     std::lock_guard lock(mutex_);
-    return hTrackLength_;
+    return hBar_.trackLength;
 }

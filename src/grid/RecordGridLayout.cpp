@@ -1,5 +1,6 @@
 // Binding, geometry, scrolling and column widths.
 #include <algorithm>
+#include <thread>
 
 #include "grid/GridArithmetic.h"
 #include "grid/GridColours.h"
@@ -21,24 +22,30 @@ const Rgb kBlack = GridColours::kText;
 void RecordGrid::attach(const GridCanvases& canvases, TooltipHost* tooltipHost,
                         GridListFields* fields, const GridAttachOptions& options) {
     std::lock_guard lock(mutex_);
+    canvasThread_ = std::this_thread::get_id();
+    lastBars_ = {};
+    lastBarContent_ = {};
     headerCanvas_ = canvases.header;
     dataCanvas_ = canvases.data;
     container_ = canvases.container;
-    hBar_ = canvases.hBar;
-    vBar_ = canvases.vBar;
+    hBar_.setCanvas(*canvases.hBar);
+    vBar_.setCanvas(*canvases.vBar);
     fields_ = fields;
     selectionMode_ = options.selectionMode;
     PaintBatch batch(*this);
     // The bars come last so that they lie over the data canvas.
-    for (Canvas* child : {headerCanvas_, dataCanvas_, hBar_, vBar_}) child->setParent(*container_);
+    for (Canvas* child : {headerCanvas_, dataCanvas_, &hBar_.canvas(), &vBar_.canvas()})
+        child->setParent(*container_);
     tooltip_.create(tooltipHost, true, false);
-    for (Canvas* bar : {hBar_, vBar_}) {
-        bar->setPen(kBarPen);
-        bar->setPenWidth(1);
+    for (ScrollBar* bar : {&hBar_, &vBar_}) {
+        bar->canvas().setPen(kBarPen);
+        bar->canvas().setPenWidth(1);
     }
     rowHeight_ = options.rowHeight > 0 ? options.rowHeight : kDefaultRowHeight;
-    hBar_->setGeometry(hBar_->left(), hBar_->top(), hBar_->width(), kBarThickness);
-    vBar_->setGeometry(vBar_->left(), vBar_->top(), kBarThickness, vBar_->height());
+    Canvas& h = hBar_.canvas();
+    Canvas& v = vBar_.canvas();
+    h.setGeometry(h.left(), h.top(), h.width(), kBarThickness);
+    v.setGeometry(v.left(), v.top(), kBarThickness, v.height());
     headerCanvas_->setGeometry(headerCanvas_->left(), headerCanvas_->top(), headerCanvas_->width(),
                                kHeaderHeight);
     headerCanvas_->setFont(GBK("宋体"), kDefaultFontSize, false);
@@ -54,7 +61,9 @@ void RecordGrid::attach(const GridCanvases& canvases, TooltipHost* tooltipHost,
 void RecordGrid::detach() {
     std::lock_guard lock(mutex_);
     tooltip_.destroyWindow();
-    headerCanvas_ = dataCanvas_ = container_ = hBar_ = vBar_ = &nullCanvas();
+    headerCanvas_ = dataCanvas_ = container_ = &nullCanvas();
+    hBar_.setCanvas(nullCanvas());
+    vBar_.setCanvas(nullCanvas());
     fields_ = nullptr;
 }
 
@@ -90,16 +99,18 @@ void RecordGrid::setBounds(std::optional<int> left, std::optional<int> top,
                             width.value_or(container_->width()),
                             height.value_or(container_->height()));
     prepareCanvases();
+    decideBars();
     topRow_ = std::max(0, std::min(topRow_, rowCount() - visibleRowCount()));
     leftColumn_ = std::max(0, std::min(leftColumn_, columnCount() - visibleColumnCount()));
+    updateBars(true);
     drawHeader(0, kHeaderNormal, false);
     drawRows(0);
     drawColumnLines(0);
-    updateBars(true);
 }
 
 void RecordGrid::scrollRows(std::optional<int> topRow, int hotPart, int delta) {
     PaintBatch batch(*this);
+    decideBars();
     if (topRow) topRow_ = *topRow;
     topRow_ += delta;
     if (topRow_ < 0) {
@@ -114,6 +125,7 @@ void RecordGrid::scrollRows(std::optional<int> topRow, int hotPart, int delta) {
 void RecordGrid::scrollColumns(std::optional<int> fromColumn, std::optional<int> leftColumn,
                                int hotPart, int delta, bool hover) {
     PaintBatch batch(*this);
+    decideBars();
     const int visible = visibleColumnCount();
     if (leftColumn) leftColumn_ = *leftColumn;
     leftColumn_ += delta;
@@ -193,7 +205,7 @@ int RecordGrid::glyphHeight() const {
 
 int RecordGrid::visibleRowCount() const {
     std::lock_guard lock(mutex_);
-    int height = dataHeight() - (hBarShown_ ? kBarThickness : 0);
+    int height = dataHeight() - (hBar_.shown ? kBarThickness : 0);
     return truncated(static_cast<double>(height) / rowHeight_);
 }
 

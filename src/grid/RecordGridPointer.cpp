@@ -9,7 +9,6 @@
 #include "grid/GridPaintBatch.h"
 #include "grid/GridSort.h"
 #include "grid/RecordGrid.h"
-#include "links/CellLinkAction.h"
 #include "links/CellLinks.h"
 #include "platform/GbkText.h"
 #include "platform/TextCodec.h"
@@ -102,10 +101,14 @@ void RecordGrid::dataCanvasReleased(int x, int y, int keyState) {
         return;
     }
     const GridPointerHooks& h = pointerHooks_;
-    if (fields_ && h.shell && h.clipboard && h.beep && h.keys) {
-        LinkServices services{*h.shell, *h.clipboard, *h.beep, *h.keys};
-        cellLinkAction(*this, *fields_, x, y, services);
-    }
+    if (!fields_ || !h.shell || !h.clipboard || !h.beep || !h.keys) return;
+    const int column = columnAt(x);
+    const int row = rowAt(y);
+    if (column < 1 || row < 1 || column > columnCount() || row > rowCount()) return;
+    const int32_t type = fields_->fieldType(column);
+    if (!isLinkType(type)) return;
+    LinkServices services{*h.shell, *h.clipboard, *h.beep, *h.keys};
+    linkValueAction(type, fields_->storedValue(rowRecord(row).bookmark, column), services);
 }
 
 // Pointer moves over the data canvas: tooltip, bars, end of header feedback, drag selection.
@@ -150,8 +153,10 @@ void RecordGrid::dataPointerMoved(int x, int y, int keyState) {
     // Bar positions are relative to the container; the data canvas lies barThickness + 6 (the
     // header height less one) below the container's top.
     const int dataTop = kBarThickness + 6;
-    if (vBarShown_) vBarPointerMoved(x - vBar_->left(), y - vBar_->top() + dataTop);
-    if (hBarShown_) hBarPointerMoved(x - hBar_->left(), y - hBar_->top() + dataTop);
+    const Canvas& v = vBar_.canvas();
+    const Canvas& h = hBar_.canvas();
+    if (vBar_.shown) vBarPointerMoved(x - v.left(), y - v.top() + dataTop);
+    if (hBar_.shown) hBarPointerMoved(x - h.left(), y - h.top() + dataTop);
     if (resizeStartX_ != 0) {
         headerPointerMoved(x, y + headerHeight());
     } else {
@@ -308,128 +313,109 @@ void RecordGrid::headerCanvasPressed(int x, int y) {
     if (columnTitle(column) == marked) setColumnTitle(column, title, false, kHeaderHover);
 }
 
-// Vertical scroll bar.
+// The scroll bars: the same along either axis, scrolling rows or columns.
+
+int RecordGrid::itemsAlong(const ScrollBar& bar) const {
+    return isVertical(bar) ? rowCount() : columnCount();
+}
+
+int RecordGrid::firstAlong(const ScrollBar& bar) const {
+    return isVertical(bar) ? topRow_ : leftColumn_;
+}
+
+void RecordGrid::scrollAlong(const ScrollBar& bar, int first, int hotPart) {
+    if (isVertical(bar))
+        scrollRows(first, hotPart);
+    else
+        scrollColumns(std::nullopt, first, hotPart);
+}
+
+void RecordGrid::barPressed(ScrollBar& bar, int along, int across) {
+    headerCanvas_->takeFocus();
+    PaintBatch batch(*this);
+    bar.pressFirst = firstAlong(bar);
+    bar.pressedPart = bar.partAt(along, across);
+    // A button moves a page of rows but a single column.
+    const int page = isVertical(bar) ? visibleRowCount() : 1;
+    switch (bar.pressedPart) {
+        case ScrollBar::Thumb:
+            bar.dragStart = along;
+            break;
+        case ScrollBar::FirstButton:
+            scrollAlong(bar, bar.pressFirst - page, 0);
+            break;
+        case ScrollBar::SecondButton:
+            scrollAlong(bar, bar.pressFirst + page, 0);
+            break;
+        default:
+            scrollAlong(bar, bar.firstAtTrack(along, itemsAlong(bar)), 0);
+    }
+    drawBar(bar, bar.pressedPart);
+}
+
+void RecordGrid::barPointerMoved(ScrollBar& bar, int along) {
+    PaintBatch batch(*this);
+    if (bar.dragStart > 0) {
+        if (along == bar.lastDrag) return;
+        bar.lastDrag = along;
+        scrollAlong(bar, bar.firstDraggedTo(along, itemsAlong(bar)), bar.pressedPart);
+    } else if (bar.lastDrag != 0) {
+        bar.lastDrag = 0;
+        drawBar(bar, 0);
+    }
+}
+
+void RecordGrid::barReleased(ScrollBar& bar) {
+    PaintBatch batch(*this);
+    bar.dragStart = 0;
+    drawBar(bar, 0);
+}
+
+// The right button on a bar's buttons goes to the first or the last row or column.
+void RecordGrid::barRightPressed(ScrollBar& bar, int along, int across) {
+    PaintBatch batch(*this);
+    bar.pressedPart = bar.partAt(along, across);
+    if (bar.pressedPart == ScrollBar::FirstButton) scrollAlong(bar, 0, ScrollBar::FirstButton);
+    if (bar.pressedPart == ScrollBar::SecondButton)
+        scrollAlong(bar, itemsAlong(bar), ScrollBar::SecondButton);
+}
 
 int RecordGrid::vBarPartAt(int x, int y) const {
     std::lock_guard lock(mutex_);
-    const int t = kBarThickness;
-    if (x < 0 || x > t) return 0;
-    if (y >= 0 && y <= t) return 1;
-    if (y >= vThumbTop_ && y <= vThumbBottom_) return 2;
-    if (y >= vBar_->height() - t && y <= vBar_->height()) return 3;
-    return 0;
+    return vBar_.partAt(y, x);
 }
-
 void RecordGrid::vBarPressed(int x, int y) {
-    headerCanvas_->takeFocus();
-    PaintBatch batch(*this);
-    vPressTopRow_ = topRow_;
-    vBarPart_ = vBarPartAt(x, y);
-    switch (vBarPart_) {
-        case 2:
-            vDragStartY_ = y;
-            break;
-        case 1:
-            scrollRows(vPressTopRow_ - visibleRowCount());
-            break;
-        case 3:
-            scrollRows(vPressTopRow_ + visibleRowCount());
-            break;
-        default:
-            scrollRows(truncated(double(y - 2 * kBarThickness) / vTrackLength_ * rowCount()));
-    }
-    drawVBar(vBarPart_);
+    barPressed(vBar_, y, x);
 }
-
 void RecordGrid::vBarPointerMoved(int, int y) {
-    PaintBatch batch(*this);
-    if (vDragStartY_ > 0) {
-        if (y == pointer_.lastVDragY) return;
-        pointer_.lastVDragY = y;
-        topRow_ = truncated(vPressTopRow_ + double(y - vDragStartY_) / vTrackLength_ * rowCount());
-        scrollRows(std::nullopt, vBarPart_);
-    } else if (pointer_.lastVDragY != 0) {
-        pointer_.lastVDragY = 0;
-        drawVBar(0);
-    }
+    barPointerMoved(vBar_, y);
 }
-
 void RecordGrid::vBarReleased() {
-    PaintBatch batch(*this);
-    vDragStartY_ = 0;
-    drawVBar(0);
+    barReleased(vBar_);
 }
-
 void RecordGrid::vBarRightPressed(int x, int y) {
-    PaintBatch batch(*this);
-    vBarPart_ = vBarPartAt(x, y);
-    if (vBarPart_ == 1) scrollRows(0, 1);
-    if (vBarPart_ == 3) scrollRows(rowCount(), 3);
+    barRightPressed(vBar_, y, x);
 }
-
 void RecordGrid::vBarRightReleased() {
     drawVBar(0);
 }
 
-// Horizontal scroll bar: the same across, but its buttons move by one column.
-
-int RecordGrid::hBarPartAt(int x, int) const {
+int RecordGrid::hBarPartAt(int x, int y) const {
     std::lock_guard lock(mutex_);
-    const int t = kBarThickness;
-    if (x >= 0 && x <= t) return 1;
-    if (x >= hThumbLeft_ && x <= hThumbRight_) return 2;
-    if (x >= hBar_->width() - t && x <= hBar_->width()) return 3;
-    return 0;
+    return hBar_.partAt(x, y);
 }
-
 void RecordGrid::hBarPressed(int x, int y) {
-    headerCanvas_->takeFocus();
-    PaintBatch batch(*this);
-    hPressLeftColumn_ = leftColumn_;
-    hBarPart_ = hBarPartAt(x, y);
-    switch (hBarPart_) {
-        case 2:
-            hDragStartX_ = x;
-            break;
-        case 1:
-            scrollColumns(std::nullopt, hPressLeftColumn_ - 1);
-            break;
-        case 3:
-            scrollColumns(std::nullopt, hPressLeftColumn_ + 1);
-            break;
-        default:
-            scrollColumns(std::nullopt,
-                          truncated(double(x - 2 * kBarThickness) / hTrackLength_ * columnCount()));
-    }
-    drawHBar(hBarPart_);
+    barPressed(hBar_, x, y);
 }
-
 void RecordGrid::hBarPointerMoved(int x, int) {
-    PaintBatch batch(*this);
-    if (hDragStartX_ > 0) {
-        if (x == pointer_.lastHDragX) return;
-        pointer_.lastHDragX = x;
-        const double moved = double(x - hDragStartX_) / hTrackLength_ * columnCount();
-        scrollColumns(std::nullopt, truncated(hPressLeftColumn_ + moved), hBarPart_);
-    } else if (pointer_.lastHDragX != 0) {
-        pointer_.lastHDragX = 0;
-        drawHBar(0);
-    }
+    barPointerMoved(hBar_, x);
 }
-
 void RecordGrid::hBarReleased() {
-    PaintBatch batch(*this);
-    hDragStartX_ = 0;
-    drawHBar(0);
+    barReleased(hBar_);
 }
-
 void RecordGrid::hBarRightPressed(int x, int y) {
-    PaintBatch batch(*this);
-    hBarPart_ = hBarPartAt(x, y);
-    if (hBarPart_ == 1) scrollColumns(std::nullopt, 0, 1);
-    if (hBarPart_ == 3) scrollColumns(std::nullopt, columnCount(), 3);
+    barRightPressed(hBar_, x, y);
 }
-
 void RecordGrid::hBarRightReleased() {
     drawHBar(0);
 }

@@ -1,12 +1,10 @@
 #include "links/CellLinks.h"
 
-#include <algorithm>
-#include <array>
-#include <cctype>
 #include <vector>
 
 #include "forms/FieldModel.h"
 #include "forms/FieldText.h"
+#include "links/LinkAddress.h"
 #include "platform/GbkText.h"
 
 namespace {
@@ -40,59 +38,20 @@ std::string escapedCredential(const std::string& text) {
     return escaped;
 }
 
-std::string lowerCase(std::string text) {
-    for (char& c : text) c = char(std::tolower((unsigned char)c));
-    return text;
-}
-
-// The scheme of an address written as scheme "://" rest (letters, then letters, digits, "+", "-"
-// or "."), in lower case; empty when it has none.
-std::string schemeOf(const std::string& address) {
-    size_t end = address.find("://");
-    if (end == std::string::npos || end == 0 || !std::isalpha((unsigned char)address[0])) return {};
-    for (size_t i = 0; i < end; ++i) {
-        unsigned char c = (unsigned char)address[i];
-        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return {};
+// Opens what the address names; an address that must not be opened beeps instead.
+void open(LinkServices& services, const std::string& address) {
+    const LinkOpening opening = linkOpening(address);
+    switch (opening.kind) {
+        case LinkOpening::Address:
+            return services.shell.openAddress(opening.target);
+        case LinkOpening::File:
+            return services.shell.openFile(opening.target);
+        case LinkOpening::Nothing:
+            return services.beep.beep();
     }
-    return lowerCase(address.substr(0, end));
-}
-
-// Blanks around an address, typed or imported with it, are not part of it.
-std::string withoutBlanks(const std::string& text) {
-    static const char blanks[] = " \t\r\n";
-    const size_t first = text.find_first_not_of(blanks);
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
-
-// The address to hand to the desktop, or empty when it must not be opened: web and FTP addresses
-// and mail links as they are, a drive path (C:\x.exe) or any other scheme refused, and anything
-// else taken as a web address without its scheme ("www.example.com", "host:8080/x").
-std::string openableAddress(const std::string& stored) {
-    const std::string address = withoutBlanks(stored);
-    if (address.empty()) return {};
-    std::string scheme = schemeOf(address);
-    if (!scheme.empty()) {
-        static const std::array<std::string, 4> allowed = {"http", "https", "ftp", "ftps"};
-        bool known = std::find(allowed.begin(), allowed.end(), scheme) != allowed.end();
-        return known ? address : std::string();
-    }
-    if (lowerCase(address.substr(0, 7)) == "mailto:") return address;
-    bool drivePath = address.size() >= 3 && std::isalpha((unsigned char)address[0]) &&
-                     address[1] == ':' && (address[2] == '\\' || address[2] == '/');
-    return drivePath ? std::string() : "http://" + address;
-}
-
-void open(Shell& shell, const std::string& address) {
-    std::string openable = openableAddress(address);
-    if (!openable.empty()) shell.openAddress(openable);
 }
 
 }  // namespace
-
-bool isLinkType(int32_t type) {
-    return type == FieldType::Link || type == FieldType::FtpLink || type == FieldType::QqLink;
-}
 
 std::string linkTarget(int32_t type, const std::string& p1, const std::string& p2,
                        const std::string& p3) {
@@ -119,9 +78,8 @@ void linkValueAction(int32_t type, std::string_view value, LinkServices& service
     if (type == FieldType::FtpLink) {
         const std::string server = withoutBlanks(p[2]);
         if (!server.empty())
-            open(services.shell,
-                 ftpAddress(escapedCredential(p[0]), escapedCredential(p[1]), server));
+            open(services, ftpAddress(escapedCredential(p[0]), escapedCredential(p[1]), server));
     } else if (const std::string address = withoutBlanks(p[1]); !address.empty()) {
-        open(services.shell, type == FieldType::QqLink ? qqChatLink(address) : address);
+        open(services, type == FieldType::QqLink ? qqChatLink(address) : address);
     }
 }

@@ -5,12 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "forms/FieldModel.h"
 #include "platform/Beep.h"
 #include "platform/Clipboard.h"
 #include "platform/Keys.h"
 #include "platform/Shell.h"
-
-bool isLinkType(int32_t type);
 
 // The address of a link value from its parts p1, p2, p3 = splitValue(value, 3): the web address
 // of a Link, the QQ chat link for the number of a QqLink, "FTP://" user ":" password "@" server of
@@ -26,7 +25,7 @@ struct LinkServices {
 };
 
 // A click on a cell whose field has this type and this stored value. With Alt held the address
-// goes to the clipboard as it is, with a beep. Otherwise it is opened when its address part (the
-// server of an FtpLink) is not empty. Only web, FTP and mail addresses are opened, and a bare
-// host name is taken as a web address: a value can never make the desktop run a local program.
+// goes to the clipboard as it is, with a beep. Otherwise, when its address part (the server of an
+// FtpLink) is not empty, it opens what linkOpening allows, or beeps: a value can never make the
+// desktop run a local program.
 void linkValueAction(int32_t type, std::string_view value, LinkServices& services);

@@ -17,9 +17,8 @@ bool ListFieldsForGrid::isKeyField(int column) const {
 }
 
 std::string ListFieldsForGrid::storedValue(int32_t bookmark, int column) {
-    RecordBatch batch(store_.tables());
+    RecordHold hold(store_.tables());
     std::string value;
     if (store_.tables().goToBookmark(bookmark)) value = store_.fieldValueText(column);
-    batch.commit();
     return value;
 }

@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string& definitionSection() {
-    return GBK("使用表单库");
+    return listDefinitionKeys().section;
 }
 
 // The column of a field: the link-like types are texts of fixed lengths.
@@ -58,12 +58,13 @@ const std::string& cannotWriteDataFolderText() {
 }  // namespace
 
 ListStore::ListStore(std::string runDirectory, RecordTable& tables, SettingsStore& settings,
-                     Dialogs& dialogs, CurrentList& current)
+                     Dialogs& dialogs, CurrentList& current, std::string messageTitle)
     : runDirectory_(std::move(runDirectory)),
       tables_(tables),
       settings_(settings),
       dialogs_(dialogs),
-      current_(current) {}
+      current_(current),
+      messageTitle_(std::move(messageTitle)) {}
 
 std::string ListStore::dataFolder() const {
     return runDirectory_ + "/" + GBK("程序数据");
@@ -94,18 +95,18 @@ std::optional<std::string> ListStore::createList(const FormSpec& form) {
          ++counter)
         name = form.name + std::to_string(counter);
     if (std::string refusal = listNameRefusal(name); !refusal.empty()) {
-        dialogs_.showMessage(refusal, {}, MessageIcon::Exclamation);
+        dialogs_.showMessage(refusal, messageTitle_, MessageIcon::Exclamation);
         return std::nullopt;
     }
     if (!beginListChange({ListChange::Create, name, {}})) {
-        dialogs_.showMessage(cannotWriteDataFolderText(), {}, MessageIcon::Exclamation);
+        dialogs_.showMessage(cannotWriteDataFolderText(), messageTitle_, MessageIcon::Exclamation);
         return std::nullopt;
     }
     if (!tables_.create(listTablePath(name), columns)) {
         endListChange();
         dialogs_.showMessage(GBK("新建列表失败，请检查当前选择的表单是否存在错误，比如没有字段，"
                                  "或字段名重复，或字段名存在非法字符！"),
-                             {}, MessageIcon::Exclamation);
+                             messageTitle_, MessageIcon::Exclamation);
         return std::nullopt;
     }
     current_.fields = std::move(fields);
@@ -200,6 +201,17 @@ std::optional<ListChange> ListStore::unfinishedListChange() const {
     std::string bytes;
     if (!readWholeFile(changePath(), bytes)) return std::nullopt;
     return decodeListChange(bytes);
+}
+
+bool ListStore::removeRecords(const std::vector<int32_t>& bookmarks,
+                              const std::function<void(size_t index)>& removed) {
+    RecordBatch batch(tables_);
+    for (size_t i = 0; i < bookmarks.size(); ++i) {
+        if (tables_.goToBookmark(bookmarks[i]) && tables_.deleteRecord()) removed(i);
+    }
+    // Purged in the same batch: a kill between the marks and the purge would bring them back.
+    tables_.purgeDeleted();
+    return batch.commit();
 }
 
 void ListStore::loadListDefinition(const std::string& name) {

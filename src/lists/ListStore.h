@@ -23,9 +23,9 @@ constexpr int32_t kMaxColumnWidth = 10000;
 
 class ListStore {
   public:
-    // runDirectory is GBK, without a trailing "/".
+    // runDirectory is GBK, without a trailing "/"; messageTitle titles the boxes the store shows.
     ListStore(std::string runDirectory, RecordTable& tables, SettingsStore& settings,
-              Dialogs& dialogs, CurrentList& current);
+              Dialogs& dialogs, CurrentList& current, std::string messageTitle);
 
     // Writes the tree file, false when it cannot; saveListState calls it.
     void setTreeSaver(std::function<bool()> saveTree) { saveTree_ = std::move(saveTree); }
@@ -64,6 +64,13 @@ class ListStore {
     void endListChange();
     // The change a killed process left unfinished.
     std::optional<ListChange> unfinishedListChange() const;
+
+    // Removes the records of the current table with these bookmarks, in this order, in one batch
+    // that also purges them, calling removed(i) once bookmarks[i] is marked. False when the batch
+    // could not be made durable: the table then holds every record again, and
+    // tables().lastErrorMessage() says why.
+    [[nodiscard]] bool removeRecords(const std::vector<int32_t>& bookmarks,
+                                     const std::function<void(size_t index)>& removed);
 
     void loadListDefinition(const std::string& name);
     // The definition stored for the name, without making it current.
@@ -109,6 +116,7 @@ class ListStore {
     SettingsStore& settings_;
     Dialogs& dialogs_;
     CurrentList& current_;
+    std::string messageTitle_;
     std::function<bool()> saveTree_;
     RecordValue scratch_;
 };

@@ -133,6 +133,16 @@ std::vector<int> ListTree::children(int index) const {
     return result;
 }
 
+int ListTree::childWithText(int index, std::string_view text) const {
+    const TreeNode* node = index == -1 ? root_.get() : nodeAt(index);
+    if (!node) return -1;
+    for (size_t row = 0; row < node->children.size(); ++row) {
+        if (itemOf(node->children[row].get()).text == text)
+            return indexOf(node->children[row].get());
+    }
+    return -1;
+}
+
 void ListTree::children(int index, std::vector<int>& out) const {
     out.clear();
     const TreeNode* node = index == -1 ? root_.get() : nodeAt(index);

@@ -58,6 +58,9 @@ class ListTree {
     std::vector<int> children(int index) const;
     void children(int index, std::vector<int>& out) const;
 
+    // The first child of the item (-1: the first root item) with this text; -1 when there is none.
+    int childWithText(int index, std::string_view text) const;
+
     void setText(int index, std::string text);
     void setExpanded(int index, bool expanded);
 

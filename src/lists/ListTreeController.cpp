@@ -11,16 +11,7 @@
 #include "platform/TextCodec.h"
 #include "settings/SettingsStore.h"
 
-namespace {
-
-const std::string& windowSection() {
-    return GBK("主界面");
-}
-const std::string& selectionKey() {
-    return GBK("树型框.索引");
-}
-
-}  // namespace
+namespace {}  // namespace
 
 ListTreeController::ListTreeController(ListTree& tree, ListStore& store, ListGrid& grid,
                                        SettingsStore& settings, Dialogs& dialogs,
@@ -72,16 +63,14 @@ bool ListTreeController::saveTreeFile() {
 }
 
 void ListTreeController::restoreTreeSelection() {
-    settings_.selectSection(windowSection());
-    double stored = settings_.readNumber(selectionKey(), 0);
+    const double stored = settings_.read(mainWindowKeys().treeSelection);
     int index = std::isfinite(stored) && std::fabs(stored) < 1e9 ? static_cast<int>(stored) : -1;
     tree_.select(index);
     if (tree_.selectedIndex() == -1) showSelectedNode();
 }
 
 void ListTreeController::saveTreeSelection() {
-    settings_.selectSection(windowSection());
-    settings_.writeNumber(selectionKey(), tree_.selectedIndex());
+    settings_.write(mainWindowKeys().treeSelection, tree_.selectedIndex());
 }
 
 // A removal made elsewhere may take away the shown list or move its index.
@@ -200,11 +189,9 @@ void ListTreeController::showStoredRecord(int recordNumber, std::vector<std::str
                                           bool resizeTexts, bool updateTree, int replaceRow) {
     RecordTable& table = store_.tables();
     // From the go-to until the grid has its copy of the record's views, no other thread may move
-    // the current record. Committed on every path: a hold left to roll back would undo a caller's
-    // enclosing batch.
-    RecordBatch hold(table);
+    // the current record.
+    RecordHold hold(table);
     if (table.goTo(recordNumber)) showCurrentRecord(rowTexts, resizeTexts, updateTree, replaceRow);
-    hold.commit();
 }
 
 void ListTreeController::showCurrentRecord(std::vector<std::string>& rowTexts, bool resizeTexts,
@@ -256,12 +243,11 @@ void ListTreeController::showAppendedRecord(int32_t bookmark,
 
 void ListTreeController::addKeyValues(int recordNumber) {
     // The record stays current while its views are read.
-    RecordBatch hold(store_.tables());
+    RecordHold hold(store_.tables());
     if (store_.tables().goTo(recordNumber))
         addKeyValuesOf(store_.tables().bookmark(), [this](int fieldNumber) {
             return store_.fieldDisplayView(fieldNumber, keyText_);
         });
-    hold.commit();
 }
 
 template <class KeyText>

@@ -1,5 +1,7 @@
 #include "lists/RecordValueText.h"
 
+#include "forms/FieldText.h"
+
 namespace {
 
 struct TextForm {

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -152,4 +154,16 @@ bool ensureWritableFile(std::string_view gbkPath) {
     if (fd < 0) return false;
     ::close(fd);
     return true;
+}
+
+bool isOpenableFile(std::string_view gbkPath) {
+    if (gbkPath.empty() || gbkPath[0] != '/') return false;
+    static constexpr std::string_view launcher = ".desktop";
+    if (gbkPath.size() >= launcher.size() &&
+        std::equal(launcher.begin(), launcher.end(), gbkPath.end() - launcher.size(),
+                   [](char a, char b) { return a == std::tolower((unsigned char)b); }))
+        return false;
+    struct stat info {};
+    if (stat(diskPath(gbkPath).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    return (info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) == 0;
 }

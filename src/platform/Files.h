@@ -18,7 +18,11 @@ bool readWholeFile(std::string_view gbkPath, std::string& content);
 // file, never a mix, and a true result means the new file is on the disk.
 // The temporary name is fixed ("." + name + ".new"): callers hold a lock when several writers may
 // race. False when any step fails; a failure before the rename leaves the old file untouched.
-bool replaceFileAtomically(std::string_view gbkPath, std::string_view content);
+[[nodiscard]] bool replaceFileAtomically(std::string_view gbkPath, std::string_view content);
+
+// An absolute path naming an existing regular file that is not executable and no .desktop
+// launcher: something a viewer shows, never a program the desktop would run.
+bool isOpenableFile(std::string_view gbkPath);
 
 // The same for content written in pieces: open, write as often as needed, commit. A writer
 // destroyed or abandoned before its commit leaves the old file as it was and no temporary behind.
@@ -50,4 +54,4 @@ class AtomicFileWriter {
 bool syncFolder(std::string_view gbkFolder);
 
 // True when the file exists or could be created empty (never truncated), and may be written.
-bool ensureWritableFile(std::string_view gbkPath);
+[[nodiscard]] bool ensureWritableFile(std::string_view gbkPath);

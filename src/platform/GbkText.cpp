@@ -50,13 +50,13 @@ std::string leftCharacters(std::string_view text, int n) {
     if (n < 0) n += characterCount(text);
     size_t p = 0;
     for (int i = 0; i < n && p < text.size(); ++i) {
-        size_t len = countedCharLength(text, p);
-        if (len == 0) {
-            p = text.size();
-            break;
-        }
+        const size_t len = countedCharLength(text, p);
+        if (len == 0) break;
         p += len;
     }
+    // A lead byte alone at the end is no character: once n reaches the count, it is kept, so that
+    // n at or above the count always gives the whole text.
+    if (p < text.size() && countedCharLength(text, p) == 0) p = text.size();
     return std::string(text.substr(0, p));
 }
 

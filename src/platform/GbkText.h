@@ -13,7 +13,8 @@ size_t charLengthAt(std::string_view text, size_t pos);
 // Characters in text: a CR LF pair is one, a lead byte at the very end is not counted.
 int characterCount(std::string_view text);
 
-// The first n characters (n < 0 means characterCount + n).
+// The first n characters (n < 0 means characterCount + n); n at or above characterCount gives the
+// whole text, a lead byte alone at its end included.
 std::string leftCharacters(std::string_view text, int n);
 
 // Position of the first occurrence of needle at or after from that starts on a character

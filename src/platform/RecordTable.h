@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "forms/FieldText.h"
+#include "platform/DateTimeText.h"
 
 // Column types share their numbers with the field types of a form.
 namespace ColumnType {
@@ -95,7 +95,7 @@ class RecordTable {
     // other thread uses the component meanwhile. Writes outside a batch commit one by one.
     // Batches nest; only the outermost commits. A commit that fails rolls the batch back.
     virtual void beginBatch() = 0;
-    virtual bool commitBatch() = 0;
+    [[nodiscard]] virtual bool commitBatch() = 0;
     virtual void rollbackBatch() = 0;
 };
 
@@ -110,7 +110,7 @@ class RecordBatch {
     RecordBatch& operator=(const RecordBatch&) = delete;
 
     // False when the writes could not be made durable; they are then undone.
-    bool commit() {
+    [[nodiscard]] bool commit() {
         if (!open_) return false;
         open_ = false;
         return table_.commitBatch();
@@ -124,4 +124,17 @@ class RecordBatch {
   private:
     RecordTable& table_;
     bool open_ = true;
+};
+
+// Holds the table while reading: no other thread moves the current record or writes meanwhile.
+// It writes nothing, so it ends by committing (a rollback would undo an enclosing batch).
+class RecordHold {
+  public:
+    explicit RecordHold(RecordTable& table) : table_(table) { table_.beginBatch(); }
+    ~RecordHold() { static_cast<void>(table_.commitBatch()); }
+    RecordHold(const RecordHold&) = delete;
+    RecordHold& operator=(const RecordHold&) = delete;
+
+  private:
+    RecordTable& table_;
 };

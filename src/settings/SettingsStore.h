@@ -8,6 +8,7 @@
 
 #include "platform/FileLock.h"
 #include "platform/UiYield.h"
+#include "settings/SettingsKeys.h"
 
 class Dialogs;
 
@@ -51,6 +52,19 @@ class SettingsStore {
     bool readBool(std::string_view key, bool defaultValue = false);
     bool writeBool(std::string_view key, bool value);
 
+    // The same on a key of the table in SettingsKeys.h, in the key's section, which becomes the
+    // selected one.
+    bool read(const LogicalKey& key) { return selectKey(key).readBool(key.name, key.defaultValue); }
+    double read(const NumberKey& key) {
+        return selectKey(key).readNumber(key.name, key.defaultValue);
+    }
+    bool write(const LogicalKey& key, bool value) {
+        return selectKey(key).writeBool(key.name, value);
+    }
+    bool write(const NumberKey& key, double value) {
+        return selectKey(key).writeNumber(key.name, value);
+    }
+
     // Gives a key of the named section a new name; Done, NoSuchSection, NoSuchKey or Queued.
     int renameKey(std::string_view section, std::string_view oldKey, std::string_view newKey);
 
@@ -81,6 +95,11 @@ class SettingsStore {
         std::string text;  // the value to write, or the new key name
     };
 
+    template <typename Value>
+    SettingsStore& selectKey(const SettingsKey<Value>& key) {
+        selectSection(key.section);
+        return *this;
+    }
     std::string readSelected(std::string_view key, std::string_view defaultValue);
     int request(PendingChange change);
     int flushPending();

@@ -40,8 +40,8 @@ class FormDesignerTest : public testing::Test {
         return reloaded;
     }
     double storedIndex() {
-        settings.selectSection(formLibrarySection());
-        return settings.readNumber(formIndexKey(), -99);
+        settings.selectSection(formLibraryKeys().section);
+        return settings.readNumber(formLibraryKeys().selectedForm.name, -99);
     }
     const DesignerControls& controls() { return designer->controls(); }
 
@@ -82,8 +82,8 @@ TEST_F(FormDesignerTest, DeletingTheOnlyFormLeavesAnEmptyLibraryAndNothingToEdit
     EXPECT_TRUE(library.empty());
     EXPECT_TRUE(stored().empty());
     EXPECT_EQ(storedIndex(), -1);
-    settings.selectSection(formLibrarySection());
-    EXPECT_EQ(settings.readNumber(formCountKey(), -99), 0);
+    settings.selectSection(formLibraryKeys().section);
+    EXPECT_EQ(settings.readNumber(formLibraryKeys().count.name, -99), 0);
     EXPECT_FALSE(controls().formEnabled);
     EXPECT_FALSE(controls().fieldEnabled);
     EXPECT_TRUE(controls().fieldNames.empty());

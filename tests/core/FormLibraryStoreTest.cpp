@@ -85,13 +85,13 @@ TEST_F(FormLibraryFile, SavedLibraryLoadsBackAndKeepsTheIndex) {
         EXPECT_EQ(library[i].name, saved[i].name);
         EXPECT_EQ(library[i].fields, saved[i].fields);
     }
-    settings.selectSection(formLibrarySection());
-    EXPECT_EQ(settings.readNumber(formIndexKey()), 2);
+    settings.selectSection(GBK("表单库"));
+    EXPECT_EQ(settings.readNumber(GBK("索引")), 2);
     saveLibrary({}, settings, -1);
     loadLibrary(library, settings);
     EXPECT_TRUE(library.empty());
-    settings.selectSection(formLibrarySection());
-    EXPECT_EQ(settings.readNumber(formIndexKey(), 9), -1);
+    settings.selectSection(GBK("表单库"));
+    EXPECT_EQ(settings.readNumber(GBK("索引"), 9), -1);
 }
 
 TEST_F(FormLibraryFile, HandlersSelectingOtherSectionsDoNotMisdirectTheLibrary) {

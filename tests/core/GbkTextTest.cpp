@@ -48,6 +48,18 @@ TEST(LeftCharacters, TakesWholeCharacters) {
     EXPECT_EQ(leftCharacters(t, 4), kDong + "a\r\n" + kEmoji);
     EXPECT_EQ(leftCharacters(t, 99), t);
     EXPECT_EQ(leftCharacters(t, -1), kDong + "a\r\n" + kEmoji);
+
+    // A lead byte alone at the end is not counted, but a cut at or past the count keeps it.
+    struct Case {
+        std::string text;
+        int n;
+        std::string left;
+    };
+    const Case lone[] = {
+        {"aaa\xFF", 3, "aaa\xFF"}, {"aaa\xFF", 4, "aaa\xFF"},           {"aaa\xFF", 2, "aa"},
+        {"aaa\xFF", -1, "aa"},     {kDong + "\xB0", 1, kDong + "\xB0"}, {"\xB0", 0, "\xB0"},
+    };
+    for (const Case& c : lone) EXPECT_EQ(leftCharacters(c.text, c.n), c.left) << c.text << c.n;
 }
 
 TEST(FindText, NeverMatchesInsideADoubleByteCharacter) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <set>
@@ -53,7 +54,8 @@ class ListStoreTest : public ::testing::Test {
     SettingsStore settings;
     ScriptedDialogs dialogs;
     CurrentList current;
-    ListStore store{runDirectory, tables, settings, dialogs, current};
+    std::string title = GBK("程序的标题");
+    ListStore store{runDirectory, tables, settings, dialogs, current, title};
 };
 
 TEST_F(ListStoreTest, NewListsTakeTheFormNameAndTheFirstFreeCounter) {
@@ -125,7 +127,8 @@ TEST_F(ListStoreTest, AFormTheTableRefusesCreatesNothing) {
                {{"a", FieldType::Text, 10, 0, false}, {"a", FieldType::Text, 10, 0, false}}),
     };
     for (const auto& form : refused) {
-        dialogs.expectMessage(createFailedText(), MessageIcon::Exclamation);
+        dialogs.expectMessage(createFailedText(), MessageIcon::Exclamation, MessageAnswer::Ok,
+                              title);
         EXPECT_FALSE(store.createList(form)) << form.name;
         EXPECT_FALSE(exists(store.listTablePath(form.name))) << form.name;
         EXPECT_FALSE(exists(dataFile(form.name + ".edt"))) << form.name;
@@ -144,7 +147,8 @@ TEST_F(ListStoreTest, NamesThatWouldLeaveTheDataFolderOrNameNoFileAreRefused) {
     const std::string unsafe[] = {
         "../victim", "../../escape", "a/b", "..", ".", std::string("x\0/../../y", 10), ""};
     for (const auto& name : unsafe) {
-        dialogs.expectMessage(listNameRefusal(name), MessageIcon::Exclamation);
+        dialogs.expectMessage(listNameRefusal(name), MessageIcon::Exclamation, MessageAnswer::Ok,
+                              title);
         EXPECT_FALSE(store.createList(formOf(name, {field})));
         EXPECT_FALSE(store.renameListFiles("good", name));
         EXPECT_FALSE(store.openList(name));
@@ -160,7 +164,8 @@ TEST_F(ListStoreTest, NamesWithAnEqualsSignAreRefusedSoThatTwoDefinitionsNeverSh
     FieldSpec a{"a", FieldType::Text, 10, 0, false}, b{"b", FieldType::Text, 10, 0, false};
     ASSERT_TRUE(store.createList(formOf("a", {a})));
     store.saveListState(false);
-    dialogs.expectMessage(GBK("名称不能含有“]”、“=”或“/”！"), MessageIcon::Exclamation);
+    dialogs.expectMessage(GBK("名称不能含有“]”、“=”或“/”！"), MessageIcon::Exclamation,
+                          MessageAnswer::Ok, title);
     EXPECT_FALSE(store.createList(formOf("a=b", {b})));
     EXPECT_FALSE(store.renameListFiles("a", "a=b"));
     EXPECT_TRUE(exists(store.listTablePath("a")));
@@ -238,6 +243,44 @@ TEST_F(ListStoreTest, DeletingRemovesBothFilesOpenOrNot) {
         EXPECT_FALSE(exists(dataFile(std::string(name) + ".edt"))) << name;
         EXPECT_FALSE(tables.isOpen(store.listTablePath(name))) << name;
     }
+}
+
+TEST_F(ListStoreTest, RemovingRecordsPurgesThemInOneBatchOrKeepsThemAll) {
+    FieldSpec field{"a", FieldType::Text, 10, 0, false};
+    ASSERT_TRUE(store.createList(formOf("L", {field})));
+    ASSERT_TRUE(store.openList("L"));
+    std::vector<int32_t> bookmarks;
+    for (const char* text : {"r1", "r2", "r3", "r4"}) {
+        ASSERT_TRUE(tables.addBlankRecord());
+        ASSERT_TRUE(tables.write(1, std::string(text)));
+        bookmarks.push_back(tables.bookmark());
+    }
+    auto texts = [&] {
+        std::vector<std::string> all;
+        for (int n = 1; tables.goTo(n); ++n) all.push_back(store.fieldValueText(1));
+        return all;
+    };
+
+    // A reader outside holds the file: nothing is removed, the failure is there to show.
+    {
+        sqlite3* reader = nullptr;
+        ASSERT_EQ(sqlite3_open(diskPath(store.listTablePath("L")).c_str(), &reader), SQLITE_OK);
+        ASSERT_EQ(
+            sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM records;", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        EXPECT_FALSE(store.removeRecords({bookmarks[3]}, [](size_t) {}));
+        EXPECT_FALSE(tables.lastErrorMessage().empty());
+        sqlite3_close_v2(reader);
+    }
+    EXPECT_EQ(texts(), (std::vector<std::string>{"r1", "r2", "r3", "r4"}));
+
+    // Each record marked is reported by its place in the request; an unknown bookmark is skipped.
+    std::vector<size_t> reported;
+    EXPECT_TRUE(store.removeRecords({bookmarks[3], 9999, bookmarks[1]},
+                                    [&](size_t i) { reported.push_back(i); }));
+    EXPECT_EQ(reported, (std::vector<size_t>{0, 2}));
+    EXPECT_EQ(texts(), (std::vector<std::string>{"r1", "r3"}));
+    EXPECT_EQ(tables.recordCount(), 2);  // purged, not only marked
 }
 
 TEST_F(ListStoreTest, DefinitionsLoadFromTheSettings) {

@@ -86,7 +86,7 @@ class ListTreeControllerTest : public ::testing::Test {
     SettingsStore settings;
     ScriptedDialogs dialogs;
     CurrentList current;
-    ListStore store{dir.path(), tables, settings, dialogs, current};
+    ListStore store{dir.path(), tables, settings, dialogs, current, "title"};
     ListTree tree;
     FakeListGrid grid;
     TreeNavigation navigation;
@@ -335,9 +335,8 @@ TEST_F(ListTreeControllerTest, NoOtherThreadMovesTheRecordWhileItIsShown) {
         if (worker.valid()) return;
         // A check's worker goes to another record of the table meanwhile.
         worker = std::async(std::launch::async, [&] {
-            RecordBatch batch(tables);
+            RecordHold hold(tables);
             tables.goToBookmark(first);
-            batch.commit();
         });
         worker.wait_for(200ms);
     };
@@ -569,7 +568,7 @@ TEST_F(ListTreeControllerTest, ARecordEnteredDuringALoadIsShownOnce) {
         tables.write(1, std::string("new"));
         std::vector<std::string> texts;
         controller.showRecord(tables.recordNumber(), texts, true, true, 0);
-        batch.commit();
+        EXPECT_TRUE(batch.commit());
     };
     tree.select(a);
     onYield = nullptr;

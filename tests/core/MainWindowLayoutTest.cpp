@@ -97,3 +97,35 @@ TEST(MainWindowLayout, WheelScrollsAnywhereStrictlyInsideTheWindow) {
         EXPECT_EQ(wheelNotchesFor(c.x, c.y, frame, c.delta), c.notches);
     }
 }
+
+TEST(MainWindowLayout, TheGridKeepsItsRoomAndTheSplitterComesBackWhenTheWindowWidens) {
+    struct Case {
+        int splitterLeft, clientWidth, shown;
+    };
+    const Case cases[] = {
+        {304, 1192, 304},                 // room enough
+        {304, 470, 304},                  // exactly room for the grid
+        {304, 469, 303},                  // the tree gives way
+        {304, 326, 160},                  // the smallest window: tree and grid alike
+        {900, 1000, 834}, {304, 100, 0},  // narrower than any window may be: nothing negative
+        {0, 1192, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(shownSplitterLeft(c.splitterLeft, c.clientWidth, 6), c.shown)
+            << c.splitterLeft << " in " << c.clientWidth;
+    }
+
+    MainWindowMetrics m = designed(304, true);
+    const ClientSize minimum = minimumClientSize(m);
+    m.clientWidth = minimum.width;
+    m.clientHeight = minimum.height;
+    m.splitterLeft = shownSplitterLeft(1000, m.clientWidth, m.splitterWidth);
+    const MainWindowLayout l = layoutMainWindow(m);
+    // Everything lies inside the smallest window, the grid with room for a row and both bars.
+    for (const ControlRect& r : {l.toolbar, l.formSelector, l.findBox, l.tree, l.grid, l.splitter})
+        EXPECT_LE(r.left + r.width, minimum.width);
+    EXPECT_GE(l.grid.width, kMinimumGridWidth);
+    EXPECT_GE(l.tree.width, kMinimumGridWidth);
+    EXPECT_GE(l.grid.height, 25 + 30 + 2 * 18);
+    EXPECT_EQ(l.grid.top + l.grid.height, minimum.height);
+}

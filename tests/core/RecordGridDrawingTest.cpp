@@ -89,7 +89,31 @@ TEST(RecordGridDrawing, HeaderCellsInTheirStyles) {
     EXPECT_EQ(f.header.texts(), (std::vector<std::string>{"t>>"}));
 }
 
-TEST(RecordGridDrawing, CellTextsAreShortenedByEstimate) {
+// A proportional font: what fits depends on the letters, not on the number of bytes.
+TEST(RecordGridDrawing, CellTextsAreCutAtTheWidthTheCanvasMeasures) {
+    struct Case {
+        std::string text;
+        std::string shown;
+    } cases[] = {
+        {std::string(20, 'i'), std::string(20, 'i')},        // 60 of 88 pixels: no cut
+        {std::string(10, 'W'), std::string(6, 'W') + ".."},  // 140: six of 14 fit in 88
+        {"iiiiWWWWWWW", "iiiiWWWWW.."},                      // 12 + 5 x 14 = 82
+        {"W", "W"},
+    };
+    for (const auto& c : cases) {
+        GridFixture f(500, 400, 15);
+        f.data.measure = [](const std::string& text) {
+            int width = 0;
+            for (char ch : text) width += ch == 'i' ? 3 : 14;
+            return width;
+        };
+        f.grid.addColumn("c", 100, true);
+        f.grid.addRow({c.text});
+        EXPECT_EQ(f.grid.cellDisplayText(1, 1), c.shown) << c.text;
+    }
+}
+
+TEST(RecordGridDrawing, CellTextsAreShortenedToTheirMeasuredWidth) {
     struct Case {
         int glyphWidth;
         int columnWidth;
@@ -188,6 +212,9 @@ struct ThumbFixture : GridFixture {
     ThumbFixture(int rows) : GridFixture(500, 640) {
         addColumns({100});
         addRows(rows);
+        // The grid places its bars for the container first; the bar is then made shorter by
+        // hand, which the grid keeps until the container's size or the bars shown change.
+        grid.updateBars(true);
         vBar.setGeometry(vBar.left(), vBar.top(), 18, 238);
     }
     Args thumb() {

@@ -151,7 +151,9 @@ TEST(RecordGridSort, GivesUpWhenRowsAreAddedRemovedOrReplacedMeanwhile) {
         const int first = change == Remove ? 2 : change == ReplaceBySameNumber ? 100001 : 1;
         EXPECT_EQ(f.grid.rowRecord(1).bookmark, first) << change;
         EXPECT_EQ(f.grid.rowCount(), change == Add ? 50001 : change == Remove ? 49999 : 50000);
-        if (change != ReplaceBySameNumber) EXPECT_EQ(selectionOf(f.grid), std::vector<int>{7});
+        if (change != ReplaceBySameNumber) {
+            EXPECT_EQ(selectionOf(f.grid), std::vector<int>{7});
+        }
         // Once done, the grid sorts again.
         f.grid.setUiYield(nullptr);
         f.grid.sortByColumn(1, true, SortKeyKind::LeadingInteger);

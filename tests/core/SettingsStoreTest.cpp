@@ -59,6 +59,25 @@ TEST_F(SettingsFile, NewSectionsAppendAndNewKeysGoUnderTheHeader) {
     expectContent("[a]\r\nC=3\r\nB=\r\nA=long value\r\n[b]\r\nx=" + G("真"));
 }
 
+TEST_F(SettingsFile, KeysOfTheTableReadTheirDefaultsAndWriteIntoTheirOwnSection) {
+    start(G("[主界面]\r\n显示查找框="));
+    const MainWindowKeys& main = mainWindowKeys();
+    store.selectSection("elsewhere");
+    // Missing or empty, each key reads as its default.
+    EXPECT_TRUE(store.read(main.autoWidth));
+    EXPECT_FALSE(store.read(main.findBoxShown));
+    EXPECT_EQ(store.read(main.splitterLeft), 304);
+    EXPECT_EQ(store.read(formLibraryKeys().selectedForm), 0);
+
+    store.selectSection("elsewhere");
+    EXPECT_TRUE(store.write(main.findBoxShown, true));
+    EXPECT_TRUE(store.write(main.treeSelection, 7));
+    EXPECT_TRUE(store.write(formLibraryKeys().count, 2));
+    expectContent(G("[主界面]\r\n树型框.索引=7\r\n显示查找框=真\r\n[表单库]\r\n数量=2"));
+    EXPECT_EQ(formLibraryKeys().nameKey(3), G("3_名称"));
+    EXPECT_EQ(formLibraryKeys().fieldsKey(3), G("3_字段"));
+}
+
 TEST_F(SettingsFile, HeadersCountOnlyAtALineStart) {
     start("[s]\r\nv=[x]\r\n[x]\r\nk=2");
     store.selectSection("x");

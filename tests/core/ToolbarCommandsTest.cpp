@@ -72,7 +72,7 @@ TEST_F(ToolbarCommandsTest, FindBoxToggleShowsHidesAndIsRemembered) {
 }
 
 TEST_F(ToolbarCommandsTest, PingAsksFirstAndShowsItsBusyStateWhileTheCheckRuns) {
-    dialogs.expectMessage(pingQuestion(), MessageIcon::Question, MessageAnswer::Cancel);
+    dialogs.expectMessage(pingQuestion(), MessageIcon::Exclamation, MessageAnswer::Cancel);
     bool ran = false;
     ToolbarCommands* self = nullptr;
     std::vector<std::string> textsDuringRun;
@@ -92,7 +92,7 @@ TEST_F(ToolbarCommandsTest, PingAsksFirstAndShowsItsBusyStateWhileTheCheckRuns) 
     EXPECT_FALSE(ran);
     EXPECT_FALSE(app.checkRunning);
 
-    dialogs.expectMessage(pingQuestion(), MessageIcon::Question, MessageAnswer::Ok);
+    dialogs.expectMessage(pingQuestion(), MessageIcon::Exclamation, MessageAnswer::Ok);
     dialogs.expectMessage(GBK("正在执行PING，不允许操作！"), MessageIcon::Exclamation);
     app.checkStopRequested = true;  // left over from an earlier run: cleared at the start
     toolbar.toolbarClicked(ToolbarButton::Ping);

@@ -75,6 +75,92 @@ class GridOnQtCanvasTest : public QObject {
         QCOMPARE(bar.pixelColor(4, 8), qt(GridColours::kOutline));  // the inner square
         QCOMPARE(bar.pixelColor(9, grid.vThumbTop() + 8), qt(GridColours::kHover));
     }
+
+    // The bars follow every change of rows, columns and size at once, as a user switches lists,
+    // maximises and restores: their state, the widgets shown and the pixels on screen agree.
+    void barsFollowRowsColumnsAndSize() {
+        QWidget window;
+        window.resize(1700, 900);
+        QtCanvas container("container", &window);
+        QtCanvas header("header"), data("data"), hBar("hBar"), vBar("vBar");
+        RecordGrid grid;
+        grid.attach({&header, &data, &container, &hBar, &vBar}, nullptr, nullptr);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // What a list's load does: rows and columns without repaints, then the columns laid out.
+        auto showList = [&](int rows, int columns, int width) {
+            grid.clearRows(true);
+            grid.clearColumns(true);
+            for (int c = 1; c <= columns; ++c) grid.addColumn("c" + std::to_string(c), width, true);
+            for (int r = 1; r <= rows; ++r)
+                grid.addRow(std::vector<std::string>(columns, "r" + std::to_string(r)), r, false,
+                            true);
+            grid.scrollColumns();
+        };
+        auto screen = [&] { return container.widget()->grab().toImage(); };
+        auto barsAre = [&](bool v, bool h) {
+            QCOMPARE(grid.vBarShown(), v);
+            QCOMPARE(grid.hBarShown(), h);
+            QCOMPARE(vBar.widget()->isVisible(), v);
+            QCOMPARE(hBar.widget()->isVisible(), h);
+        };
+        // Whether the screen shows the bar's own image at (x, y) of the container, rather than
+        // the data canvas under it.
+        auto barOnScreen = [&](QtCanvas& bar, int x, int y) {
+            const QImage image = screen();
+            const QColor shown = image.pixelColor(x, y);
+            return shown == bar.snapshot().pixelColor(x - bar.left(), y - bar.top()) &&
+                   shown != data.snapshot().pixelColor(x - data.left(), y - data.top());
+        };
+        // The vertical bar's first button, whose outline differs from the white data.
+        auto vBarOnScreen = [&] { return barOnScreen(vBar, vBar.left() + 4, vBar.top() + 8); };
+
+        grid.setBounds(0, 0, 500, 300);
+        showList(100, 3, 100);
+        barsAre(true, false);
+        QVERIFY(vBarOnScreen());
+
+        // Another list that fits, then an empty one: the bar goes at once, from the screen too.
+        showList(3, 3, 100);
+        barsAre(false, false);
+        QVERIFY(!vBarOnScreen());
+        showList(0, 3, 100);
+        barsAre(false, false);
+
+        // Back on a long list: the bar is there without a resize.
+        showList(100, 3, 100);
+        barsAre(true, false);
+        QVERIFY(vBarOnScreen());
+
+        // Maximised: more rows fit, still not all; no row is drawn past the bottom.
+        grid.setBounds(0, 0, 1600, 800);
+        barsAre(true, false);
+        QCOMPARE(grid.visibleRowCount(), (800 - 24) / grid.rowHeight());
+
+        // Columns wider than the window: the last one cut off needs the horizontal bar.
+        showList(100, 12, 140);  // 1,680 pixels in 1,600
+        barsAre(true, true);
+        QVERIFY(barOnScreen(hBar, hBar.left() + 8, hBar.top() + 4));
+        QCOMPARE(hBar.top(), 800 - 2 - 18);
+
+        // Restored: the rows that fit above the bar, none half under it.
+        grid.setBounds(0, 0, 1000, 300);
+        barsAre(true, true);
+        const int rowRoom = grid.containerHeight() - grid.headerHeight() - 18;
+        QCOMPARE(grid.visibleRowCount(), (rowRoom + 1) / grid.rowHeight());
+        QCOMPARE(hBar.top(), 300 - 2 - 18);
+        QVERIFY(barOnScreen(hBar, hBar.left() + 8, hBar.top() + 4));
+        // Between the last whole row and the bar: nothing left of the taller window's rows.
+        const QImage cells = data.snapshot();
+        const int lastRowBottom = grid.visibleRowCount() * grid.rowHeight();
+        for (int y = lastRowBottom + 1; y < hBar.top() - data.top(); ++y) {
+            for (int x = 1; x < 900; ++x) {
+                const QColor c = cells.pixelColor(x, y);
+                QVERIFY2(c == qt(GridColours::kWhite) || c == qt(GridColours::kGridLine),
+                         qPrintable(QString("%1,%2").arg(x).arg(y)));
+            }
+        }
+    }
 };
 
 QTEST_MAIN(GridOnQtCanvasTest)

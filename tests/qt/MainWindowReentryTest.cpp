@@ -110,9 +110,10 @@ class MainWindowReentryTest : public QObject {
     void theLoadingListDeleted() {
         ProgramUnderTest program;
         twoLists(program);
-        program.dialogs.expectMessage(GBK("确定要删除【示例表单】列表吗？"), MessageIcon::Question)
+        program.dialogs
+            .expectMessage(GBK("确定要删除【示例表单】列表吗？"), MessageIcon::Exclamation)
             .expectMessage(GBK("请再次确认，真的要删除【示例表单】列表吗？"),
-                           MessageIcon::Question);
+                           MessageIcon::Exclamation);
         WhileBusy busy(program,
                        [&] { program.window().toolbar()->click(ToolbarButton::DeleteList); });
         program.tree().select(largeNode(program));
@@ -179,7 +180,7 @@ class MainWindowReentryTest : public QObject {
         program.tree().select(largeNode(program));
         expectOnlyRowsOf(program, "L", kLargeRows);
         program.grid().selectRow(1);
-        program.dialogs.expectMessage(GBK("确定要移除选中的记录吗？"), MessageIcon::Question);
+        program.dialogs.expectMessage(GBK("确定要移除选中的记录吗？"), MessageIcon::Exclamation);
         bool selectedMeanwhile = false;
         QTimer timer;
         timer.setInterval(0);
@@ -213,9 +214,10 @@ class MainWindowReentryTest : public QObject {
         program.start();
         program.window().toolbar()->click(ToolbarButton::NewList);
         QCOMPARE(program.tree().count(), 2);
-        program.dialogs.expectMessage(GBK("确定要删除【示例表单】列表吗？"), MessageIcon::Question)
+        program.dialogs
+            .expectMessage(GBK("确定要删除【示例表单】列表吗？"), MessageIcon::Exclamation)
             .expectMessage(GBK("请再次确认，真的要删除【示例表单】列表吗？"),
-                           MessageIcon::Question);
+                           MessageIcon::Exclamation);
         bool deletedMeanwhile = false;
         QTimer timer;
         timer.setInterval(0);

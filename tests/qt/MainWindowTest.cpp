@@ -7,6 +7,7 @@
 #include <QWheelEvent>
 #include <QtTest>
 
+#include "app/MainWindowLayout.h"
 #include "app/ToolbarButtons.h"
 #include "app/qt/FindBox.h"
 #include "app/qt/MainToolbar.h"
@@ -124,12 +125,12 @@ class MainWindowTest : public QObject {
 
         grid.selectRow(2);
         grid.selectRow(5);
-        program.dialogs.expectMessage(GBK("确定要移除选中的记录吗？"), MessageIcon::Question,
+        program.dialogs.expectMessage(GBK("确定要移除选中的记录吗？"), MessageIcon::Exclamation,
                                       MessageAnswer::Cancel);
         program.window().toolbar()->click(ToolbarButton::RemoveRecords);
         QCOMPARE(grid.rowCount(), 6);
 
-        program.dialogs.expectMessage(GBK("确定要移除选中的记录吗？"), MessageIcon::Question);
+        program.dialogs.expectMessage(GBK("确定要移除选中的记录吗？"), MessageIcon::Exclamation);
         program.window().toolbar()->click(ToolbarButton::RemoveRecords);
         QCOMPARE(column(grid, 2), (std::vector<std::string>{"r1", "r3", "r4", "r6"}));
         QCOMPARE(program.context().tables->recordCount(), 4);
@@ -202,16 +203,16 @@ class MainWindowTest : public QObject {
         addRecords(program, {{"x", "r1"}});
         const std::string first = GBK("确定要删除【示例表单】列表吗？");
         const std::string second = GBK("请再次确认，真的要删除【示例表单】列表吗？");
-        program.dialogs.expectMessage(first, MessageIcon::Question, MessageAnswer::Cancel);
+        program.dialogs.expectMessage(first, MessageIcon::Exclamation, MessageAnswer::Cancel);
         window.toolbar()->click(ToolbarButton::DeleteList);
-        program.dialogs.expectMessage(first, MessageIcon::Question)
-            .expectMessage(second, MessageIcon::Question, MessageAnswer::Cancel);
+        program.dialogs.expectMessage(first, MessageIcon::Exclamation)
+            .expectMessage(second, MessageIcon::Exclamation, MessageAnswer::Cancel);
         window.toolbar()->click(ToolbarButton::DeleteList);
         QCOMPARE(program.tree().count(), 3);
         QCOMPARE(program.grid().rowCount(), 1);
 
-        program.dialogs.expectMessage(first, MessageIcon::Question)
-            .expectMessage(second, MessageIcon::Question);
+        program.dialogs.expectMessage(first, MessageIcon::Exclamation)
+            .expectMessage(second, MessageIcon::Exclamation);
         window.toolbar()->click(ToolbarButton::DeleteList);
         QCOMPARE(program.tree().count(), 0);
         QCOMPARE(program.grid().rowCount(), 0);
@@ -266,7 +267,8 @@ class MainWindowTest : public QObject {
     void clicksOnTheGridSelectRows() {
         ProgramUnderTest program;
         startWithOneList(program, 10);
-        QtCanvas* data = program.window().dataCanvas();
+        QtCanvas* canvas = program.window().dataCanvas();
+        QWidget* data = canvas->widget();
         RecordGrid& grid = program.grid();
         auto rowPoint = [&grid](int row) { return QPoint(40, (row - 1) * grid.rowHeight() + 10); };
         auto selection = [&grid] {
@@ -284,7 +286,7 @@ class MainWindowTest : public QObject {
         program.window().toolbar()->click(ToolbarButton::SelectAll);
         QCOMPARE(selection().size(), size_t(10));
         // The selection shows: row 2's fill is the selection colour.
-        const QImage image = data->snapshot();
+        const QImage image = canvas->snapshot();
         QCOMPARE(image.pixelColor(40, grid.rowHeight() + 3), QColor(70, 130, 180));
         CHECK_DIALOGS(program);
     }
@@ -302,12 +304,73 @@ class MainWindowTest : public QObject {
             QCoreApplication::sendEvent(window.windowHandle(), &wheel);
         };
         RecordGrid& grid = program.grid();
-        turn(window.dataCanvas(), -120);  // towards the user: down by 4 rows
+        turn(window.dataCanvas()->widget(), -120);  // towards the user: down by 4 rows
         QCOMPARE(grid.topRowValue(), 4);
         turn(window.treeView(), -120);  // over the tree as well
         QCOMPARE(grid.topRowValue(), 8);
         turn(window.toolbar(), 120);
         QCOMPARE(grid.topRowValue(), 4);
+        CHECK_DIALOGS(program);
+    }
+
+    void removingRecordsKeepsTheListShownAndItsValueFoundByText() {
+        ProgramUnderTest program;
+        program.start();
+        MainWindow& window = program.window();
+        window.toolbar()->click(ToolbarButton::NewList);
+        window.toolbar()->click(ToolbarButton::NewList);
+        ListTree& tree = program.tree();
+        const int second = tree.childWithText(-1, GBK("示例表单1"));
+        QVERIFY(second > 0);
+        addRecords(program, {{"b", "r1"}, {"a", "r2"}, {"b", "r3"}, {"c", "r4"}}, second);
+        QCOMPARE(treeTexts(tree), (std::vector<std::string>{"示例表单", "平台", "示例表单1", "平台",
+                                                            "b", "a", "c"}));
+        RecordGrid& grid = program.grid();
+        auto valueNode = [&](const char* text) {
+            return tree.childWithText(tree.children(second).at(0), text);
+        };
+        auto remove = [&] {
+            program.dialogs.expectMessage(GBK("确定要移除选中的记录吗？"),
+                                          MessageIcon::Exclamation);
+            window.toolbar()->click(ToolbarButton::RemoveRecords);
+        };
+
+        // Part of a value whose node comes back at another place: the same value stays shown.
+        tree.select(valueNode("b"));
+        QCOMPARE(column(grid, 2), (std::vector<std::string>{"r1", "r3"}));
+        grid.selectRow(1);
+        remove();
+        QCOMPARE(treeTexts(tree), (std::vector<std::string>{"示例表单", "平台", "示例表单1", "平台",
+                                                            "a", "b", "c"}));
+        QCOMPARE(tree.selectedIndex(), valueNode("b"));
+        QCOMPARE(column(grid, 2), std::vector<std::string>{"r3"});
+
+        // A whole value: its list stays shown, all of it.
+        tree.select(valueNode("a"));
+        window.toolbar()->click(ToolbarButton::SelectAll);
+        remove();
+        QCOMPARE(treeTexts(tree),
+                 (std::vector<std::string>{"示例表单", "平台", "示例表单1", "平台", "b", "c"}));
+        QCOMPARE(tree.selectedIndex(), second);
+        QCOMPARE(column(grid, 2), (std::vector<std::string>{"r3", "r4"}));
+        CHECK_DIALOGS(program);
+    }
+
+    void theWheelChangesTheFormOnlyWhenTheSelectorHasTheFocus() {
+        ProgramUnderTest program;
+        program.start();
+        MainWindow& window = program.window();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QComboBox* selector = window.formSelectorBox();
+        QCOMPARE(selector->currentIndex(), 0);
+        QVERIFY(selector->count() >= 2);
+        const QPointF local(selector->width() / 2.0, selector->height() / 2.0);
+        QWheelEvent wheel(local, selector->mapToGlobal(local), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        window.treeView()->setFocus();
+        QApplication::sendEvent(selector, &wheel);
+        QCOMPARE(selector->currentIndex(), 0);
+        QVERIFY(!selector->hasFocus());
         CHECK_DIALOGS(program);
     }
 
@@ -317,12 +380,12 @@ class MainWindowTest : public QObject {
         MainWindow& window = program.window();
         RecordGrid& grid = program.grid();
         const int rowHeight = grid.rowHeight();
-        QTest::mousePress(window.dataCanvas(), Qt::LeftButton, Qt::NoModifier,
+        QTest::mousePress(window.dataCanvas()->widget(), Qt::LeftButton, Qt::NoModifier,
                           QPoint(40, rowHeight + 10));  // row 2
         // The pointer leaves the canvases: moves over the window's own surface reach the grid in
         // the data canvas's coordinates.
         QWidget* surface = window.centralWidget();
-        const QPoint dataOrigin = window.dataCanvas()->mapTo(surface, QPoint(0, 0));
+        const QPoint dataOrigin = window.dataCanvas()->widget()->mapTo(surface, QPoint(0, 0));
         QMouseEvent move(
             QEvent::MouseMove, QPointF(dataOrigin.x() - 3, dataOrigin.y() + 4 * rowHeight + 10),
             surface->mapToGlobal(QPointF(dataOrigin.x() - 3, dataOrigin.y() + 4 * rowHeight + 10)),
@@ -407,14 +470,39 @@ class MainWindowTest : public QObject {
         CHECK_DIALOGS(program);
     }
 
+    // Asked to be tiny, the window stops where every control is still inside it.
+    void aSmallWindowKeepsEveryControlInReach() {
+        ProgramUnderTest program;
+        program.start();
+        MainWindow& window = program.window();
+        window.resize(300, 100);
+        QVERIFY(window.width() > 300);
+        QVERIFY(window.height() > 100);
+        const QRect inside(0, 0, window.centralWidget()->width(), window.centralWidget()->height());
+        for (QWidget* w : {static_cast<QWidget*>(window.treeView()),
+                           static_cast<QWidget*>(window.splitter()),
+                           static_cast<QWidget*>(window.formSelectorBox()),
+                           window.gridContainer()->widget()}) {
+            QVERIFY2(inside.contains(w->geometry()), qPrintable(w->objectName()));
+            QVERIFY(w->width() > 0);
+        }
+        QVERIFY(program.grid().containerWidth() >= kMinimumGridWidth);
+        CHECK_DIALOGS(program);
+    }
+
     // A stored position that is damaged, or that was dragged in a wider window, must not put the
     // splitter out of reach and the grid out of sight.
     void aStoredSplitterOutsideTheWindowStaysInside() {
         struct Case {
             const char* stored;
-            int left;
+            int left;   // where it is kept
+            int shown;  // where it stands: the grid keeps its least width beside it
         };
-        const Case cases[] = {{"1e300", 1192 - 6}, {"5000", 1192 - 6}, {"-40", 0}, {"-1e300", 0}};
+        const int widest = 1192 - 6 - kMinimumGridWidth;
+        const Case cases[] = {{"1e300", 1192 - 6, widest},
+                              {"5000", 1192 - 6, widest},
+                              {"-40", 0, 0},
+                              {"-1e300", 0, 0}};
         for (const Case& c : cases) {
             ProgramUnderTest program;
             program.start();
@@ -424,9 +512,10 @@ class MainWindowTest : public QObject {
             MainWindow& window = program.window();
             QCOMPARE(window.width(), 1192);
             QCOMPARE(window.splitterLeft(), c.left);
-            QCOMPARE(window.splitter()->x(), c.left);
-            QCOMPARE(program.grid().containerLeft(), c.left + 6);
-            QCOMPARE(window.treeView()->width(), c.left);
+            QCOMPARE(window.splitter()->x(), c.shown);
+            QCOMPARE(program.grid().containerLeft(), c.shown + 6);
+            QCOMPARE(program.grid().containerWidth(), 1192 - c.shown - 6);
+            QCOMPARE(window.treeView()->width(), c.shown);
             CHECK_DIALOGS(program);
         }
     }

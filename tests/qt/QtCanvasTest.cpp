@@ -94,8 +94,8 @@ class QtCanvasTest : public QObject {
     void aWorkerPaintsIntoTheImageAndTheWidgetUpdatesLater() {
         QtCanvas canvas("c");
         canvas.setGeometry(0, 0, 50, 50);
-        canvas.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&canvas));
+        canvas.widget()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(canvas.widget()));
         std::thread worker([&] {
             for (int i = 0; i < 200; ++i) {
                 canvas.beginPaint();
@@ -106,35 +106,36 @@ class QtCanvasTest : public QObject {
         });
         // The interface thread shows the image meanwhile.
         for (int i = 0; i < 50; ++i) {
-            canvas.repaint();
+            canvas.widget()->repaint();
             QCoreApplication::processEvents();
         }
         worker.join();
         QCOMPARE(canvas.snapshot().pixelColor(25, 25), QColor(199, 0, 0));
-        QTRY_COMPARE(canvas.grab().toImage().pixelColor(25, 25), QColor(199, 0, 0));
+        QTRY_COMPARE(canvas.widget()->grab().toImage().pixelColor(25, 25), QColor(199, 0, 0));
     }
 
     void pointerEventsCarryTheirModifiers() {
         QtCanvas canvas("c");
         canvas.setGeometry(0, 0, 100, 100);
-        canvas.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&canvas));
+        canvas.widget()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(canvas.widget()));
         std::vector<std::tuple<std::string, int, int, int>> seen;
         auto record = [&seen](const char* what) {
             return [&seen, what](int x, int y, int keys) { seen.emplace_back(what, x, y, keys); };
         };
         canvas.setPointerHandlers({record("press"), record("release"), record("right"),
                                    record("rightRelease"), record("move")});
-        QTest::mousePress(&canvas, Qt::LeftButton, Qt::ControlModifier, QPoint(10, 20));
-        QTest::mouseRelease(&canvas, Qt::LeftButton, Qt::ShiftModifier, QPoint(11, 21));
+        QTest::mousePress(canvas.widget(), Qt::LeftButton, Qt::ControlModifier, QPoint(10, 20));
+        QTest::mouseRelease(canvas.widget(), Qt::LeftButton, Qt::ShiftModifier, QPoint(11, 21));
         // Qt Test's own moves repeat the previous event's modifiers; a window system's carry
         // their own, as this one does.
-        QMouseEvent move(QEvent::MouseMove, QPointF(30, 40), canvas.mapToGlobal(QPointF(30, 40)),
-                         Qt::NoButton, Qt::NoButton, Qt::AltModifier);
-        QApplication::sendEvent(&canvas, &move);
-        QTest::mousePress(&canvas, Qt::RightButton, Qt::ControlModifier | Qt::ShiftModifier,
+        QMouseEvent move(QEvent::MouseMove, QPointF(30, 40),
+                         canvas.widget()->mapToGlobal(QPointF(30, 40)), Qt::NoButton, Qt::NoButton,
+                         Qt::AltModifier);
+        QApplication::sendEvent(canvas.widget(), &move);
+        QTest::mousePress(canvas.widget(), Qt::RightButton, Qt::ControlModifier | Qt::ShiftModifier,
                           QPoint(5, 6));
-        QTest::mouseRelease(&canvas, Qt::RightButton, Qt::NoModifier, QPoint(5, 6));
+        QTest::mouseRelease(canvas.widget(), Qt::RightButton, Qt::NoModifier, QPoint(5, 6));
         const std::vector<std::tuple<std::string, int, int, int>> expected = {
             {"press", 10, 20, 1},
             {"release", 11, 21, 2},
@@ -150,13 +151,13 @@ class QtCanvasTest : public QObject {
         QVERIFY(!host.addTool(canvas, "early", false));  // no window yet
         QVERIFY(host.createWindow(1024, false));
         QVERIFY(host.addTool(canvas, GBK("点击打开"), false));
-        QCOMPARE(canvas.toolTip(), QString::fromUtf8("点击打开"));
+        QCOMPARE(canvas.widget()->toolTip(), QString::fromUtf8("点击打开"));
         host.removeTool(canvas);
-        QVERIFY(canvas.toolTip().isEmpty());
+        QVERIFY(canvas.widget()->toolTip().isEmpty());
 
         const std::string longText(1000, 'W');
         QVERIFY(host.addTool(canvas, longText, false));
-        const QStringList lines = canvas.toolTip().split('\n');
+        const QStringList lines = canvas.widget()->toolTip().split('\n');
         QVERIFY(lines.size() > 1);
         QCOMPARE(lines.join(QString()), QString::fromStdString(longText));
         const QFontMetrics metrics(QToolTip::font());
@@ -179,7 +180,7 @@ class QtCanvasTest : public QObject {
         for (const std::string& text : texts) {
             QVERIFY(host.addTool(canvas, text, false));
             // Line breaks aside, which the wrapping adds.
-            QCOMPARE(shownText(canvas.toolTip()).remove('\n'),
+            QCOMPARE(shownText(canvas.widget()->toolTip()).remove('\n'),
                      plainText(QString::fromStdString(text)).remove('\n'));
         }
     }

@@ -10,7 +10,9 @@
 
 struct RecordingShell : Shell {
     std::vector<std::string> opened;
+    std::vector<std::string> files;
     void openAddress(const std::string& address) override { opened.push_back(address); }
+    void openFile(const std::string& path) override { files.push_back(path); }
 };
 
 struct RecordingClipboard : Clipboard {

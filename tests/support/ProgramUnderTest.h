@@ -28,7 +28,7 @@ class ProgramUnderTest {
         connectLists(*context_, std::make_unique<SqliteRecordTable>(), dialogs,
                      [] { QCoreApplication::processEvents(); });
         window_ = std::make_unique<MainWindow>(*context_, dialogs);
-        window_->show();
+        window_->showWithLastSelection();
     }
     // Closing the window, then the tear-down.
     void stop() {

@@ -12,6 +12,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/TextCodec.h"
+#include "platform/qt/QtText.h"
 
 class QtScriptedDialogs : public Dialogs {
   public:
@@ -32,17 +33,15 @@ class QtScriptedDialogs : public Dialogs {
                               MessageButtons buttons) override {
         shown_.push_back({text, icon, buttons});
         if (expected_.empty()) {
-            problems_ << "unexpected message box: " + QString::fromStdString(gbkToUtf8(text));
+            problems_ << "unexpected message box: " + toQString(text);
             return MessageAnswer::Cancel;
         }
         Expected e = std::move(expected_.front());
         expected_.pop_front();
         if (e.text && *e.text != text)
-            problems_ << "message box \"" + QString::fromStdString(gbkToUtf8(text)) +
-                             "\" where \"" + QString::fromStdString(gbkToUtf8(*e.text)) +
+            problems_ << "message box \"" + toQString(text) + "\" where \"" + toQString(*e.text) +
                              "\" was expected";
-        if (e.icon != icon)
-            problems_ << "wrong icon on \"" + QString::fromStdString(gbkToUtf8(text)) + "\"";
+        if (e.icon != icon) problems_ << "wrong icon on \"" + toQString(text) + "\"";
         if (onShown) onShown();
         return e.answer;
     }

@@ -3,6 +3,7 @@
 // Text is measured as half a glyph per byte. It also notices drawing outside beginPaint/endPaint
 // and two threads painting at once.
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -100,8 +101,11 @@ class RecordingCanvas : public Canvas {
         record("writeText", {x, y}, text);
     }
     int textWidth(const std::string& text) override {
+        if (measure) return measure(text);
         return static_cast<int>(text.size()) * glyphWidth / 2;
     }
+    // A font of its own: the width of a text, in place of half a glyph per byte.
+    std::function<int(const std::string&)> measure;
     int textHeight(const std::string&) override { return glyphHeight; }
 
   private:

@@ -5,13 +5,7 @@
 #include <QSignalBlocker>
 
 #include "app/ToolbarButtons.h"
-#include "platform/TextCodec.h"
-
-namespace {
-QString fromGbk(const std::string& s) {
-    return QString::fromStdString(gbkToUtf8(s));
-}
-}  // namespace
+#include "platform/qt/QtText.h"
 
 MainToolbar::MainToolbar(QWidget* parent) : QToolBar(parent) {
     setObjectName(QString::fromUtf8("工具条"));
@@ -27,9 +21,9 @@ MainToolbar::MainToolbar(QWidget* parent) : QToolBar(parent) {
             actions_.push_back(addSeparator());
             continue;
         }
-        QAction* action =
-            addAction(QIcon(QString::fromStdString(images.at(button.image))), fromGbk(button.text));
-        action->setToolTip(fromGbk(button.tooltip));
+        QAction* action = addAction(QIcon(QString::fromStdString(images.at(button.image))),
+                                    toQString(button.text));
+        action->setToolTip(toQString(button.tooltip));
         action->setCheckable(button.toggle);
         connect(action, &QAction::triggered, this, [this, action, index] {
             // Qt flips a checkable action on its own; the command decides the checked state.

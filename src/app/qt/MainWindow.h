@@ -47,14 +47,17 @@ class MainWindow : public QMainWindow, public MainWindowView {
     // Local files dropped on the grid's data canvas, as full paths.
     void filesDropped(const QStringList& paths);
 
+    // Shows the window, then selects the node selected at the last exit and shows its list.
+    void showWithLastSelection();
+
     // Controls, for the program's other windows and for tests.
     MainToolbar* toolbar() const { return toolbar_; }
     QComboBox* formSelectorBox() const { return formSelector_; }
     FindBox* findBox() const { return findBox_; }
     SplitterBar* splitter() const { return splitter_; }
-    QtCanvas* dataCanvas() const { return data_; }
-    QtCanvas* headerCanvas() const { return header_; }
-    QtCanvas* gridContainer() const { return container_; }
+    QtCanvas* dataCanvas() const { return data_.get(); }
+    QtCanvas* headerCanvas() const { return header_.get(); }
+    QtCanvas* gridContainer() const { return container_.get(); }
     QTreeView* treeView() const { return tree_; }
     int splitterLeft() const { return splitterLeft_; }
     // The designer and the entry panel while they are open, else null.
@@ -106,11 +109,12 @@ class MainWindow : public QMainWindow, public MainWindowView {
     QTreeView* tree_ = nullptr;
     SplitterBar* splitter_ = nullptr;
     FindBox* findBox_ = nullptr;
-    QtCanvas* container_ = nullptr;
-    QtCanvas* header_ = nullptr;
-    QtCanvas* data_ = nullptr;
-    QtCanvas* hBar_ = nullptr;
-    QtCanvas* vBar_ = nullptr;
+    // The container first: its widget holds the others' widgets once the grid is attached.
+    std::unique_ptr<QtCanvas> container_;
+    std::unique_ptr<QtCanvas> header_;
+    std::unique_ptr<QtCanvas> data_;
+    std::unique_ptr<QtCanvas> hBar_;
+    std::unique_ptr<QtCanvas> vBar_;
     ListTreeModel* treeModel_ = nullptr;
     std::unique_ptr<QtDesktop> desktop_;
     TrayIcon* tray_ = nullptr;

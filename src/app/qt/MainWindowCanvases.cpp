@@ -13,18 +13,18 @@
 #include "platform/qt/QtTooltipHost.h"
 
 void MainWindow::buildCanvases() {
-    container_ = new QtCanvas(QString::fromUtf8("画板容器"), client_);
-    header_ = new QtCanvas(QString::fromUtf8("画板表头"), client_);
-    data_ = new QtCanvas(QString::fromUtf8("画板数据"), client_);
-    hBar_ = new QtCanvas(QString::fromUtf8("画板横滚"), client_);
-    vBar_ = new QtCanvas(QString::fromUtf8("画板纵滚"), client_);
+    container_ = std::make_unique<QtCanvas>(QString::fromUtf8("画板容器"), client_);
+    header_ = std::make_unique<QtCanvas>(QString::fromUtf8("画板表头"), client_);
+    data_ = std::make_unique<QtCanvas>(QString::fromUtf8("画板数据"), client_);
+    hBar_ = std::make_unique<QtCanvas>(QString::fromUtf8("画板横滚"), client_);
+    vBar_ = std::make_unique<QtCanvas>(QString::fromUtf8("画板纵滚"), client_);
 }
 
 void MainWindow::attachGrid() {
     if (!context_.tooltipHost) context_.tooltipHost = std::make_unique<QtTooltipHost>();
     RecordGrid& grid = context_.grid;
-    grid.attach({header_, data_, container_, hBar_, vBar_}, context_.tooltipHost.get(),
-                context_.gridFields.get(), GridAttachOptions{});
+    grid.attach({header_.get(), data_.get(), container_.get(), hBar_.get(), vBar_.get()},
+                context_.tooltipHost.get(), context_.gridFields.get(), GridAttachOptions{});
     grid.setUiYield([] { QCoreApplication::processEvents(); });
     CurrentList& list = context_.currentList;
     grid.setPointerHooks({
@@ -91,8 +91,8 @@ void MainWindow::forwardPointer(QEvent* event) {
     auto* mouse = static_cast<QMouseEvent*>(event);
     // In the data canvas's coordinates: the container's place plus the data canvas's place in it.
     const QPoint pos = mouse->position().toPoint();
-    const int x = pos.x() - (container_->x() + data_->x());
-    const int y = pos.y() - (container_->y() + data_->y());
+    const int x = pos.x() - (container_->widget()->x() + data_->widget()->x());
+    const int y = pos.y() - (container_->widget()->y() + data_->widget()->y());
     if (event->type() == QEvent::MouseMove)
         context_.grid.dataPointerMoved(x, y, 0);
     else if (mouse->button() == Qt::LeftButton)

@@ -28,10 +28,13 @@ void MainWindow::mainWindowSizeChanged() {
     m.clientHeight = client_->height();
     m.toolbarHeight = 43;
     m.selectorHeight = 23;
-    m.splitterLeft = splitterLeft_;
     m.splitterWidth = SplitterBar::kWidth;
+    m.splitterLeft = shownSplitterLeft(splitterLeft_, m.clientWidth, m.splitterWidth);
     m.findBoxHeight = FindBox::kHeight;
     m.findBoxVisible = findBoxVisible();
+    // The client area is the whole window: no menu or status bar.
+    const ClientSize minimum = minimumClientSize(m);
+    setMinimumSize(minimum.width, minimum.height);
     const MainWindowLayout l = layoutMainWindow(m);
     place(toolbar_, l.toolbar);
     place(formSelector_, l.formSelector);
@@ -44,8 +47,7 @@ void MainWindow::mainWindowSizeChanged() {
 void MainWindow::splitterMoved(int newLeft) {
     splitterLeft_ = clampSplitterLeft(newLeft, client_->width(), SplitterBar::kWidth);
     mainWindowSizeChanged();
-    context_.settings.selectSection(GBK("主界面"));
-    context_.settings.writeNumber(GBK("分隔条位置"), splitterLeft_);
+    context_.settings.write(mainWindowKeys().splitterLeft, splitterLeft_);
     splitter_->update();
 }
 
@@ -66,7 +68,9 @@ void MainWindow::showEvent(QShowEvent* event) {
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Wheel && watched == windowHandle()) routeWheel(event);
-    if (watched == data_ && dataCanvasDropEvent(event)) return true;
+    if (watched == data_->widget() && dataCanvasDropEvent(event)) return true;
+    if (event->type() == QEvent::Wheel && watched == formSelector_ && !formSelector_->hasFocus())
+        return true;
     if (watched == client_ &&
         (event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonRelease))
         forwardPointer(event);

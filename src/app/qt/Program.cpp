@@ -21,7 +21,7 @@ bool Program::start(const QString& executablePath, const std::string& runDirecto
     dialogs_.setParent(window_.get());
     QObject::connect(&instance_, &SingleInstance::activationRequested, window_.get(),
                      &MainWindow::bringToFront);
-    window_->show();
+    window_->showWithLastSelection();
     return true;
 }
 

@@ -4,13 +4,19 @@
 #include <QSignalBlocker>
 #include <QTreeView>
 
-#include "app/ToolbarButtons.h"
 #include "platform/qt/QtText.h"
+
+namespace {
+
+// By image number: TreeImage::List, KeyField, Value.
+const char* const kTreeImageNames[] = {":/icons/tree-list.svg", ":/icons/tree-key.svg",
+                                       ":/icons/tree-value.svg"};
+
+}  // namespace
 
 ListTreeModel::ListTreeModel(ListTree& tree, Renaming renaming, QObject* parent)
     : QAbstractItemModel(parent), tree_(tree), renaming_(std::move(renaming)) {
-    for (const std::string& name : treeImageNames())
-        images_.push_back(QIcon(QString::fromStdString(name)));
+    for (const char* name : kTreeImageNames) images_.push_back(QIcon(QString::fromLatin1(name)));
     tree_.addListener(this);
 }
 

@@ -6,14 +6,11 @@
 #include <QPainter>
 #include <QThread>
 
-#include "platform/TextCodec.h"
+#include "platform/qt/QtText.h"
 
 namespace {
 QColor toQColor(Rgb c) {
     return QColor(c.r, c.g, c.b);
-}
-QString fromGbk(const std::string& s) {
-    return QString::fromStdString(gbkToUtf8(s));
 }
 }  // namespace
 
@@ -25,19 +22,43 @@ int keyStateOf(Qt::KeyboardModifiers modifiers) {
     return keys;
 }
 
+// The widget only hands its events to the canvas it shows.
+class QtCanvas::Widget : public QWidget {
+  public:
+    Widget(QtCanvas& canvas, QWidget* parent) : QWidget(parent), canvas_(canvas) {}
+
+  protected:
+    void paintEvent(QPaintEvent*) override { canvas_.paintOn(*this); }
+    void resizeEvent(QResizeEvent*) override { canvas_.widgetResized(); }
+    void moveEvent(QMoveEvent*) override { canvas_.widgetResized(); }
+    void mousePressEvent(QMouseEvent* event) override { canvas_.pointerEvent(event); }
+    void mouseReleaseEvent(QMouseEvent* event) override { canvas_.pointerEvent(event); }
+    void mouseMoveEvent(QMouseEvent* event) override { canvas_.pointerEvent(event); }
+
+  private:
+    QtCanvas& canvas_;
+};
+
 QtCanvas::QtCanvas(const QString& name, QWidget* parent)
-    : QWidget(parent), image_(1, 1, QImage::Format_RGB32) {
-    setObjectName(name);
+    : widget_(new Widget(*this, parent)), image_(1, 1, QImage::Format_RGB32) {
+    widget_->setObjectName(name);
     image_.fill(Qt::white);
-    setMouseTracking(true);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setFocusPolicy(Qt::ClickFocus);
-    font_ = QWidget::font();
+    widget_->setMouseTracking(true);
+    widget_->setAttribute(Qt::WA_OpaquePaintEvent);
+    widget_->setFocusPolicy(Qt::ClickFocus);
+    font_ = widget_->font();
 }
 
 QtCanvas::~QtCanvas() {
-    QMutexLocker locker(&lock_);
-    painter_.reset();
+    {
+        QMutexLocker locker(&lock_);
+        painter_.reset();
+    }
+    delete widget_.data();
+}
+
+QWidget* QtCanvas::widget() const {
+    return widget_.data();
 }
 
 QImage QtCanvas::snapshot() const {
@@ -63,10 +84,9 @@ int QtCanvas::height() const {
 }
 
 void QtCanvas::setGeometry(int left, int top, int width, int height) {
-    QWidget::setGeometry(left, top, std::max(0, width), std::max(0, height));
+    widget_->setGeometry(left, top, std::max(0, width), std::max(0, height));
     // A hidden widget gets its resize event only when shown; the image follows at once.
-    QResizeEvent event(QWidget::size(), QWidget::size());
-    resizeEvent(&event);
+    widgetResized();
 }
 
 bool QtCanvas::isVisible() const {
@@ -79,28 +99,29 @@ void QtCanvas::setVisible(bool visible) {
         QMutexLocker locker(&lock_);
         visible_ = visible;
     }
-    QWidget::setVisible(visible);
+    widget_->setVisible(visible);
 }
 
 void QtCanvas::setParent(Canvas& parent) {
-    auto* widget = dynamic_cast<QWidget*>(&parent);
-    if (!widget || QWidget::parentWidget() == widget) {
-        raise();
+    auto* canvas = dynamic_cast<QtCanvas*>(&parent);
+    QWidget* widget = canvas ? canvas->widget() : nullptr;
+    if (!widget || widget_->parentWidget() == widget) {
+        widget_->raise();
         return;
     }
     const bool wasVisible = isVisible();
-    QWidget::setParent(widget);
-    QWidget::setVisible(wasVisible);
-    raise();
+    widget_->setParent(widget);
+    widget_->setVisible(wasVisible);
+    widget_->raise();
 }
 
 void QtCanvas::setCursor(CanvasCursor cursor) {
-    QWidget::setCursor(cursor == CanvasCursor::ResizeHorizontal ? Qt::SizeHorCursor
+    widget_->setCursor(cursor == CanvasCursor::ResizeHorizontal ? Qt::SizeHorCursor
                                                                 : Qt::ArrowCursor);
 }
 
 void QtCanvas::takeFocus() {
-    setFocus(Qt::MouseFocusReason);
+    widget_->setFocus(Qt::MouseFocusReason);
 }
 
 void QtCanvas::openPainter() {
@@ -126,10 +147,11 @@ void QtCanvas::endPaint() {
 }
 
 void QtCanvas::postUpdate() {
-    if (QThread::currentThread() == thread())
-        update();
+    QWidget* widget = widget_.data();
+    if (QThread::currentThread() == widget->thread())
+        widget->update();
     else
-        QMetaObject::invokeMethod(this, qOverload<>(&QWidget::update), Qt::QueuedConnection);
+        QMetaObject::invokeMethod(widget, qOverload<>(&QWidget::update), Qt::QueuedConnection);
 }
 
 template <typename Draw>
@@ -172,7 +194,7 @@ void QtCanvas::setTextColour(Rgb colour) {
 void QtCanvas::setFont(const std::string& name, int pointSize, bool bold) {
     QMutexLocker locker(&lock_);
     const bool underline = font_.underline();
-    font_ = QFont(fromGbk(name), pointSize > 0 ? pointSize : 11, bold ? QFont::Bold : -1);
+    font_ = QFont(toQString(name), pointSize > 0 ? pointSize : 11, bold ? QFont::Bold : -1);
     font_.setUnderline(underline);
     if (painter_) painter_->setFont(font_);
 }
@@ -219,7 +241,7 @@ void QtCanvas::drawLine(int x1, int y1, int x2, int y2) {
 
 void QtCanvas::writeText(int x, int y, const std::string& text) {
     if (text.empty()) return;
-    const QString s = fromGbk(text);
+    const QString s = toQString(text);
     paint([&](QPainter& p) {
         p.setPen(text_);
         p.drawText(x, y + QFontMetrics(font_).ascent(), s);
@@ -228,7 +250,7 @@ void QtCanvas::writeText(int x, int y, const std::string& text) {
 
 int QtCanvas::textWidth(const std::string& text) {
     QMutexLocker locker(&lock_);
-    return QFontMetrics(font_).horizontalAdvance(fromGbk(text));
+    return QFontMetrics(font_).horizontalAdvance(toQString(text));
 }
 
 int QtCanvas::textHeight(const std::string&) {
@@ -236,21 +258,22 @@ int QtCanvas::textHeight(const std::string&) {
     return QFontMetrics(font_).height();
 }
 
-void QtCanvas::paintEvent(QPaintEvent*) {
-    QPainter p(this);
+void QtCanvas::paintOn(QWidget& target) {
+    QPainter p(&target);
     QMutexLocker locker(&lock_);
     p.drawImage(0, 0, image_);
 }
 
-void QtCanvas::resizeEvent(QResizeEvent*) {
+void QtCanvas::widgetResized() {
     QMutexLocker locker(&lock_);
-    left_ = x();
-    top_ = y();
-    width_ = QWidget::width();
-    height_ = QWidget::height();
-    if (image_.size() == QWidget::size()) return;
+    left_ = widget_->x();
+    top_ = widget_->y();
+    width_ = widget_->width();
+    height_ = widget_->height();
+    const QSize size = widget_->size();
+    if (image_.size() == size) return;
     // The image keeps what was drawn; new area shows the background until drawn.
-    QImage grown(QWidget::size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    QImage grown(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
     grown.fill(background_);
     const bool painting = painter_ != nullptr;
     if (painting) closePainter();
@@ -262,25 +285,18 @@ void QtCanvas::resizeEvent(QResizeEvent*) {
     if (painting) openPainter();
 }
 
-void QtCanvas::mousePressEvent(QMouseEvent* event) {
+void QtCanvas::pointerEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
     const int keys = keyStateOf(event->modifiers());
-    if (event->button() == Qt::LeftButton && handlers_.leftPressed)
-        handlers_.leftPressed(pos.x(), pos.y(), keys);
-    if (event->button() == Qt::RightButton && handlers_.rightPressed)
-        handlers_.rightPressed(pos.x(), pos.y(), keys);
-}
-
-void QtCanvas::mouseReleaseEvent(QMouseEvent* event) {
-    const QPoint pos = event->position().toPoint();
-    const int keys = keyStateOf(event->modifiers());
-    if (event->button() == Qt::LeftButton && handlers_.leftReleased)
-        handlers_.leftReleased(pos.x(), pos.y(), keys);
-    if (event->button() == Qt::RightButton && handlers_.rightReleased)
-        handlers_.rightReleased(pos.x(), pos.y(), keys);
-}
-
-void QtCanvas::mouseMoveEvent(QMouseEvent* event) {
-    const QPoint pos = event->position().toPoint();
-    if (handlers_.moved) handlers_.moved(pos.x(), pos.y(), keyStateOf(event->modifiers()));
+    const PointerHandler* handler = nullptr;
+    if (event->type() == QEvent::MouseMove) {
+        handler = &handlers_.moved;
+    } else if (event->button() == Qt::LeftButton) {
+        handler = event->type() == QEvent::MouseButtonRelease ? &handlers_.leftReleased
+                                                              : &handlers_.leftPressed;
+    } else if (event->button() == Qt::RightButton) {
+        handler = event->type() == QEvent::MouseButtonRelease ? &handlers_.rightReleased
+                                                              : &handlers_.rightPressed;
+    }
+    if (handler && *handler) (*handler)(pos.x(), pos.y(), keys);
 }

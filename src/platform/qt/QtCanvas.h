@@ -1,9 +1,11 @@
 #pragma once
-// A canvas widget: a persistent image that the program draws into and the widget shows. Drawing
-// may come from a worker thread (see Canvas); the image is guarded by the canvas's own lock and the
-// repaint is posted to the user-interface thread.
+// A canvas on a widget: a persistent image that the program draws into and the widget shows.
+// Drawing may come from a worker thread (see Canvas); the image is guarded by the canvas's own lock
+// and the repaint is posted to the user-interface thread. The canvas holds its widget, which Qt
+// places, shows and parents like any other.
 #include <QImage>
 #include <QMutex>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -15,8 +17,7 @@ class QPainter;
 // Modifier flags reported with pointer events: 1 Ctrl, 2 Shift, 4 Alt, summed.
 int keyStateOf(Qt::KeyboardModifiers modifiers);
 
-class QtCanvas : public QWidget, public Canvas {
-    Q_OBJECT
+class QtCanvas : public Canvas {
   public:
     // x, y relative to this canvas; keys as keyStateOf.
     using PointerHandler = std::function<void(int x, int y, int keys)>;
@@ -24,8 +25,14 @@ class QtCanvas : public QWidget, public Canvas {
         PointerHandler leftPressed, leftReleased, rightPressed, rightReleased, moved;
     };
 
+    // The widget takes name as its object name.
     explicit QtCanvas(const QString& name, QWidget* parent = nullptr);
+    // Deletes the widget, unless its parent already did.
     ~QtCanvas() override;
+    QtCanvas(const QtCanvas&) = delete;
+    QtCanvas& operator=(const QtCanvas&) = delete;
+
+    QWidget* widget() const;
 
     void setPointerHandlers(PointerHandlers handlers) { handlers_ = std::move(handlers); }
     // A copy of the persistent image, taken under the canvas's lock.
@@ -60,14 +67,14 @@ class QtCanvas : public QWidget, public Canvas {
     int textWidth(const std::string& text) override;
     int textHeight(const std::string& text) override;
 
-  protected:
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-
   private:
+    class Widget;
+    friend class Widget;
+
+    void paintOn(QWidget& target);
+    void widgetResized();
+    void pointerEvent(QMouseEvent* event);
+
     // Runs one drawing call inside a paint span, opening one when the caller has none.
     template <typename Draw>
     void paint(Draw draw);
@@ -75,6 +82,7 @@ class QtCanvas : public QWidget, public Canvas {
     void closePainter();
     void postUpdate();
 
+    QPointer<Widget> widget_;
     mutable QRecursiveMutex lock_;
     QImage image_;
     std::unique_ptr<QPainter> painter_;

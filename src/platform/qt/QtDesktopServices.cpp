@@ -6,7 +6,9 @@
 #include <QGuiApplication>
 #include <QUrl>
 
+#include "platform/Files.h"
 #include "platform/TextCodec.h"
+#include "platform/qt/QtText.h"
 
 QUrl openableUrl(const std::string& utf8Address) {
     const QString address = QString::fromStdString(utf8Address).trimmed();
@@ -19,14 +21,26 @@ QUrl openableUrl(const std::string& utf8Address) {
     return url;
 }
 
+QtShell::QtShell(Opener open) : open_(std::move(open)) {}
+
+QtShell::Opener QtShell::defaultOpener() {
+    return [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+}
+
 void QtShell::openAddress(const std::string& address) {
     const QUrl url = openableUrl(gbkToUtf8(address));
     // The address goes to the desktop's handler as one URL; no shell ever parses it.
-    if (!url.isEmpty()) QDesktopServices::openUrl(url);
+    if (!url.isEmpty()) open_(url);
+}
+
+void QtShell::openFile(const std::string& path) {
+    // Checked again here, the last step before the desktop: whatever asks, no program is run.
+    if (!isOpenableFile(path)) return;
+    open_(QUrl::fromLocalFile(QString::fromStdString(diskPath(path))));
 }
 
 void QtClipboard::setText(const std::string& text) {
-    QGuiApplication::clipboard()->setText(QString::fromStdString(gbkToUtf8(text)));
+    QGuiApplication::clipboard()->setText(toQString(text));
 }
 
 void QtBeep::beep() {

@@ -2,19 +2,26 @@
 // The desktop's services for the link actions and copies: the default handler of an address, the
 // clipboard, the beep and the modifier keys.
 #include <QUrl>
+#include <functional>
 
 #include "platform/Beep.h"
 #include "platform/Clipboard.h"
 #include "platform/Keys.h"
 #include "platform/Shell.h"
 
-// The URL a link address opens as, or an empty one when it must not be opened: only network
-// schemes, never a local file, never a program.
-QUrl openableUrl(const std::string& utf8Address);
-
 class QtShell : public Shell {
   public:
+    // What hands a URL to the desktop; tests put a recorder in its place.
+    using Opener = std::function<bool(const QUrl&)>;
+    explicit QtShell(Opener open = defaultOpener());
+
     void openAddress(const std::string& address) override;
+    // Only a file that isOpenableFile allows, as a file URL.
+    void openFile(const std::string& path) override;
+
+  private:
+    static Opener defaultOpener();
+    Opener open_;
 };
 
 class QtClipboard : public Clipboard {
@@ -34,7 +41,8 @@ class QtKeys : public Keys {
 };
 
 // The URL the desktop is asked to open for an address (UTF-8); empty when it must not be opened:
-// nothing, a program (".exe"), a local file or a scheme other than http, https, ftp and mailto.
+// nothing, a program (".exe"), a local file or a scheme other than http, https, ftp, ftps and
+// mailto. Local files go through QtShell::openFile.
 QUrl openableUrl(const std::string& utf8Address);
 
 // The four together, as the grid's link actions and copies take them.

@@ -5,8 +5,8 @@
 #include <QToolTip>
 #include <QWidget>
 
-#include "platform/Canvas.h"
-#include "platform/TextCodec.h"
+#include "platform/qt/QtCanvas.h"
+#include "platform/qt/QtText.h"
 
 QString wrapTipText(const QString& text, const QFont& font, int maxWidth) {
     if (maxWidth <= 0) return text;
@@ -40,10 +40,10 @@ void QtTooltipHost::destroyWindow() {
 }
 
 bool QtTooltipHost::addTool(Canvas& tool, const std::string& text, bool) {
-    auto* widget = dynamic_cast<QWidget*>(&tool);
+    auto* canvas = dynamic_cast<QtCanvas*>(&tool);
+    QWidget* widget = canvas ? canvas->widget() : nullptr;
     if (!created_ || !widget) return false;
-    QString tip =
-        wrapTipText(QString::fromStdString(gbkToUtf8(text)), QToolTip::font(), maxTipWidth_);
+    QString tip = wrapTipText(toQString(text), QToolTip::font(), maxTipWidth_);
     // A tip label renders a text that looks like markup as rich text (and would load the images it
     // names); cell texts are shown as they are.
     if (Qt::mightBeRichText(tip))
@@ -54,7 +54,8 @@ bool QtTooltipHost::addTool(Canvas& tool, const std::string& text, bool) {
 }
 
 void QtTooltipHost::removeTool(Canvas& tool) {
-    auto* widget = dynamic_cast<QWidget*>(&tool);
+    auto* canvas = dynamic_cast<QtCanvas*>(&tool);
+    QWidget* widget = canvas ? canvas->widget() : nullptr;
     if (!widget) return;
     // Replacing the tool hides the tip that is showing; the new text shows at the next rest.
     if (QToolTip::isVisible()) QToolTip::hideText();

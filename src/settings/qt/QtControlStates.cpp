@@ -10,16 +10,9 @@
 #include <QVariant>
 #include <QWidget>
 
-#include "platform/TextCodec.h"
+#include "platform/qt/QtText.h"
 
 namespace {
-
-std::string toGbk(const QString& s) {
-    return utf8ToGbk(s.toUtf8().toStdString());
-}
-QString fromGbk(const std::string& s) {
-    return QString::fromStdString(gbkToUtf8(s));
-}
 
 // Item lists as GBK item texts, each ended by CR LF.
 std::string itemsToBytes(const QStringList& items) {
@@ -33,7 +26,7 @@ QStringList itemsFromBytes(const std::string& bytes) {
     while (start < bytes.size()) {
         size_t end = bytes.find("\r\n", start);
         if (end == std::string::npos) end = bytes.size();
-        items << fromGbk(bytes.substr(start, end - start));
+        items << toQString(bytes.substr(start, end - start));
         start = end + 2;
     }
     return items;
@@ -48,7 +41,7 @@ class WidgetControl : public StatefulControl {
         return w_ ? toGbk(w_->property("tag").toString()) : std::string();
     }
     void setTag(const std::string& tag) override {
-        if (w_) w_->setProperty("tag", fromGbk(tag));
+        if (w_) w_->setProperty("tag", toQString(tag));
     }
 
     std::string text() const override {
@@ -59,11 +52,11 @@ class WidgetControl : public StatefulControl {
         return {};
     }
     void setText(const std::string& text) override {
-        if (auto* e = qobject_cast<QLineEdit*>(w_)) e->setText(fromGbk(text));
-        if (auto* e = qobject_cast<QPlainTextEdit*>(w_)) e->setPlainText(fromGbk(text));
-        if (auto* e = qobject_cast<QTextEdit*>(w_)) e->setPlainText(fromGbk(text));
+        if (auto* e = qobject_cast<QLineEdit*>(w_)) e->setText(toQString(text));
+        if (auto* e = qobject_cast<QPlainTextEdit*>(w_)) e->setPlainText(toQString(text));
+        if (auto* e = qobject_cast<QTextEdit*>(w_)) e->setPlainText(toQString(text));
         if (auto* c = qobject_cast<QComboBox*>(w_); c && c->isEditable())
-            c->setEditText(fromGbk(text));
+            c->setEditText(toQString(text));
     }
     bool checked() const override {
         auto* b = qobject_cast<QAbstractButton*>(w_);

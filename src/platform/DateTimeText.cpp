@@ -1,8 +1,7 @@
-// The date-time text form of field values: written as "2018年3月13日10时5分", read back from that
-// form and from the usual numeric forms.
+#include "platform/DateTimeText.h"
+
 #include <string>
 
-#include "forms/FieldText.h"
 #include "platform/TextCodec.h"
 
 namespace {
