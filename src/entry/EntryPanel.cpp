@@ -2,6 +2,7 @@
 
 #include "app/AppContext.h"
 #include "entry/EntryValues.h"
+#include "forms/FieldText.h"
 #include "lists/ListStore.h"
 #include "lists/ListTreeController.h"
 #include "lists/RecordValueText.h"
@@ -57,9 +58,8 @@ void EntryPanel::transferToRecord() {
 }
 
 void EntryPanel::recordChosen(int32_t bookmark) {
-    RecordBatch hold(app_.lists->tables());
+    RecordHold hold(app_.lists->tables());
     if (app_.lists->tables().goToBookmark(bookmark)) transferToPanel();
-    hold.commit();
 }
 
 bool EntryPanel::enterRecord() {
@@ -152,13 +152,14 @@ void EntryPanel::keyValueChosen(const KeyValueItem& item) {
     if (field < 1 || static_cast<size_t>(field) > fields.size()) return;
     const int32_t type = fields[static_cast<size_t>(field - 1)].type;
     std::vector<std::string> parts{item.text};
-    if (type == FieldType::Link || type == FieldType::QqLink || type == FieldType::FtpLink) {
+    if (isLinkType(type)) {
         // The tree shows a link's title only; the record it came from holds the whole value.
         std::string stored;
-        RecordBatch hold(app_.lists->tables());
-        if (app_.lists->tables().goToBookmark(item.bookmark))
-            stored = app_.lists->fieldValueText(field);
-        hold.commit();
+        {
+            RecordHold hold(app_.lists->tables());
+            if (app_.lists->tables().goToBookmark(item.bookmark))
+                stored = app_.lists->fieldValueText(field);
+        }
         parts = splitValue(stored.empty() ? item.text : stored, 3);
         if (type != FieldType::FtpLink) parts.resize(2);
     }

@@ -91,7 +91,9 @@ TEST(EntryLayoutTest, EachTypeGetsItsBoxesModesAndHints) {
         EXPECT_EQ(in.mode, expected[i].mode);
         EXPECT_EQ(in.checkBox, expected[i].check);
         EXPECT_EQ(in.multiLine, expected[i].multiLine);
-        if (!in.checkBox) EXPECT_EQ(in.hint, utf8ToGbk(expected[i].hint));
+        if (!in.checkBox) {
+            EXPECT_EQ(in.hint, utf8ToGbk(expected[i].hint));
+        }
     }
     EXPECT_TRUE(layout.keyButtons.empty());
 }

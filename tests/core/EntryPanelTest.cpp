@@ -10,6 +10,7 @@
 #include "lists/ListStore.h"
 #include "lists/ListTreeController.h"
 #include "platform/Files.h"
+#include "platform/LogicalText.h"
 #include "platform/TextCodec.h"
 #include "platform/sqlite/SqliteRecordTable.h"
 #include "support/FakeMainWindowView.h"
@@ -70,11 +71,9 @@ class EntryPanelTest : public testing::Test {
         entry.texts = texts;
     }
     std::string stored(int record, int field) {
-        RecordBatch hold(app.lists->tables());
+        RecordHold hold(app.lists->tables());
         app.lists->tables().goTo(record);
-        std::string text = app.lists->fieldValueText(field);
-        hold.commit();
-        return text;
+        return app.lists->fieldValueText(field);
     }
     std::vector<std::string> valueNodes(int keyField) {
         app.listTree->refreshKeyFieldNodes();

@@ -190,7 +190,7 @@ TEST_F(ListStoreTest, ANameAsLongAsAllowedKeepsEveryFileTheTableWritesWithinTheF
 
 TEST_F(ListStoreTest, ACreateFromAFormWhoseNameCannotBeStoredSaysWhyAndLeavesNoFile) {
     FieldSpec a{"a", FieldType::Text, 10, 0, false};
-    for (const std::string name : {GBK("[主界面]"), std::string("a\r\nb")}) {
+    for (const std::string& name : {GBK("[主界面]"), std::string("a\r\nb")}) {
         dialogs.expectMessage(listNameRefusal(name), MessageIcon::Exclamation);
         EXPECT_FALSE(store.createList(formOf(name, {a})));
         EXPECT_FALSE(exists(store.listTablePath(name)));

@@ -373,8 +373,9 @@ TEST_F(ListTreeControllerTest, OnlyListNodesAreRenamedAndNeverOntoAnotherList) {
         .expectMessage(listNameRefusal("a/b"), MessageIcon::Exclamation)
         .expectMessage(listNameRefusal(GBK("[主界面]")), MessageIcon::Exclamation)
         .expectMessage(listNameRefusal("x\r\ny"), MessageIcon::Exclamation);
-    for (const std::string refused : {std::string("B"), std::string("A"), std::string("../A"),
-                                      std::string("a/b"), GBK("[主界面]"), std::string("x\r\ny")}) {
+    for (const std::string& refused :
+         {std::string("B"), std::string("A"), std::string("../A"), std::string("a/b"),
+          GBK("[主界面]"), std::string("x\r\ny")}) {
         EXPECT_FALSE(controller.finishRename(refused)) << refused;
         EXPECT_EQ(tree.item(a).text, "A");
         EXPECT_TRUE(tables.isOpen(store.listTablePath("A"))) << refused;

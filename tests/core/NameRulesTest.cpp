@@ -66,22 +66,24 @@ TEST(ListNameRule, SaysWhyForEachKindOfRefusal) {
     const std::string names[] = {"", "[a", "a]", "a\nb", std::string(300, 'x'), ".."};
     for (const std::string& a : names)
         for (const std::string& b : names)
-            if (&a != &b) EXPECT_NE(listNameRefusal(a), listNameRefusal(b)) << a << " / " << b;
+            if (&a != &b) {
+                EXPECT_NE(listNameRefusal(a), listNameRefusal(b)) << a << " / " << b;
+            }
 }
 
 TEST(ListNameRule, NamesOfEarlierListsAreSafeAsLongAsTheyStayInTheDataFolder) {
     for (const std::string name : {"a=b", "[a]", "a\nb"}) EXPECT_TRUE(isSafeListName(name)) << name;
-    for (const std::string name : {std::string(), std::string("."), std::string(".."),
-                                   std::string("a/b"), std::string("a\0b", 3)})
+    for (const std::string& name : {std::string(), std::string("."), std::string(".."),
+                                    std::string("a/b"), std::string("a\0b", 3)})
         EXPECT_FALSE(isSafeListName(name)) << name;
 }
 
 TEST(FieldNameRule, RefusesTheFieldSeparatorAndControlCharacters) {
-    for (const std::string name : {std::string("a|b"), std::string("|"), std::string("a\nb"),
-                                   std::string("\r"), std::string("a\tb"), std::string("a\0", 2)})
+    for (const std::string& name : {std::string("a|b"), std::string("|"), std::string("a\nb"),
+                                    std::string("\r"), std::string("a\tb"), std::string("a\0", 2)})
         EXPECT_FALSE(fieldNameRefusal(name).empty()) << name;
     EXPECT_NE(fieldNameRefusal("|"), fieldNameRefusal("\n"));
-    for (const std::string name : {std::string(), std::string("a=b"), std::string("[x]"),
-                                   std::string("a/b"), GBK("東方"), GBK("平台")})
+    for (const std::string& name : {std::string(), std::string("a=b"), std::string("[x]"),
+                                    std::string("a/b"), GBK("東方"), GBK("平台")})
         EXPECT_EQ(fieldNameRefusal(name), "") << gbkToUtf8(name);
 }

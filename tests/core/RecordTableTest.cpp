@@ -211,7 +211,9 @@ TEST_F(RecordTableTest, TextColumnsReadStraightIntoAText) {
         EXPECT_EQ(text, c.text) << c.column;
         std::string_view view = "old";
         EXPECT_EQ(table.readTextView(c.column, view), c.read) << c.column;
-        if (c.read) EXPECT_EQ(view, c.text) << c.column;
+        if (c.read) {
+            EXPECT_EQ(view, c.text) << c.column;
+        }
     }
     // The whole record at once: the same texts, and no data for the other columns, so that an
     // empty text still tells itself apart from them.

@@ -22,7 +22,9 @@ TEST(TooltipWindow, WithoutAWindowEveryOperationDoesNothing) {
     for (bool failedCreate : {false, true}) {
         host.failCreate = failedCreate;
         TooltipWindow tip;
-        if (failedCreate) EXPECT_FALSE(tip.create(&host, true, false));
+        if (failedCreate) {
+            EXPECT_FALSE(tip.create(&host, true, false));
+        }
         host.calls.clear();
         EXPECT_FALSE(tip.addTool(canvas, "text", false));
         tip.removeTool(canvas);

@@ -68,11 +68,9 @@ QRect rect(int x, int y, int w, int h) {
 
 std::string stored(ProgramUnderTest& program, int record, int field) {
     RecordTable& table = *program.context().tables;
-    RecordBatch hold(table);
+    RecordHold hold(table);
     table.goTo(record);
-    std::string text = program.context().lists->fieldValueText(field);
-    hold.commit();
-    return text;
+    return program.context().lists->fieldValueText(field);
 }
 
 }  // namespace
@@ -195,7 +193,7 @@ class EntryWindowsTest : public QObject {
         QCOMPARE(panel->keyValueMenu(0)->actions().size(), 2);
 
         // A click on row 2 fills the panel; 修改 writes it back into that record.
-        QtCanvas* data = program.window().dataCanvas();
+        QWidget* data = program.window().dataCanvas()->widget();
         QTest::mouseClick(data, Qt::LeftButton, Qt::NoModifier, QPoint(40, grid.rowHeight() + 10));
         QLineEdit* box1 = box(0);
         QLineEdit* box2 = box(1);

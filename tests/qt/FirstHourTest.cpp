@@ -261,7 +261,7 @@ class FirstHourTest : public QObject {
 
     // Numbers sort as numbers: 7 before 12 before 100.
     void aColumnTitleSortsBothWays() {
-        QtCanvas* header = window().headerCanvas();
+        QWidget* header = window().headerCanvas()->widget();
         QTest::mouseClick(header, Qt::LeftButton, Qt::NoModifier, titlePoint(4));
         QCOMPARE(gridColumn(grid(), 4), (QStringList{"3", "7", "12", "100"}));
         QTest::mouseClick(header, Qt::LeftButton, Qt::NoModifier, titlePoint(4));
@@ -269,7 +269,7 @@ class FirstHourTest : public QObject {
     }
 
     void selectedRecordsAreRemoved() {
-        QtCanvas* data = window().dataCanvas();
+        QWidget* data = window().dataCanvas()->widget();
         answers_.expectMessage(QStringLiteral("确定要移除选中的记录吗？"), QMessageBox::Cancel);
         QTest::mouseClick(data, Qt::LeftButton, Qt::NoModifier,
                           rowPoint(rowShowing(9, "京东手机")));
@@ -331,7 +331,8 @@ class FirstHourTest : public QObject {
         // The 名称 column's right border dragged 40 pixels to the right.
         const int border = grid().columnRight(1);
         nameWidth_ = grid().columnWidth(1) + 40;
-        dragWithLeftButton(window().headerCanvas(), QPoint(border, 10), QPoint(border + 40, 10));
+        dragWithLeftButton(window().headerCanvas()->widget(), QPoint(border, 10),
+                           QPoint(border + 40, 10));
         QCOMPARE(grid().columnWidth(1), nameWidth_);
 
         click(ToolbarButton::FindRecords);

@@ -65,8 +65,12 @@ class ScriptedDialogs : public Dialogs {
         shown_.push_back({text, title, icon, buttons});
         std::optional<Expected> e = next(Kind::Message, "message box \"" + gbkToUtf8(text) + "\"");
         if (!e) return MessageAnswer::Cancel;
-        if (e->text) EXPECT_EQ(gbkToUtf8(text), gbkToUtf8(*e->text));
-        if (e->title) EXPECT_EQ(gbkToUtf8(title), gbkToUtf8(*e->title));
+        if (e->text) {
+            EXPECT_EQ(gbkToUtf8(text), gbkToUtf8(*e->text));
+        }
+        if (e->title) {
+            EXPECT_EQ(gbkToUtf8(title), gbkToUtf8(*e->title));
+        }
         EXPECT_EQ(static_cast<int>(icon), static_cast<int>(e->icon))
             << "icon of \"" << gbkToUtf8(text) << "\"";
         return e->answer;
