@@ -153,7 +153,9 @@ std::string RecordGrid::cellDisplayText(int row, int column) const {
     std::string text = leftCharacters(cell, kMaxShownCharacters);
     int available = columns_[column - 1].width;
     const int left = columnLeft(column);
-    if (left + available >= dataWidth()) available = dataWidth() - left;
+    // The vertical bar lies over the data's right edge.
+    const int visibleRight = dataWidth() - (vBar_.shown ? kBarThickness : 0);
+    if (left + available >= visibleRight) available = visibleRight - left;
     const int room = available - 12;
     // The cut is decided by the width the canvas measures in its font: the most whole characters
     // that fit, found by halving.
@@ -220,8 +222,8 @@ void RecordGrid::updateBars(bool force) {
         applyBarVisibility();
     }
     // The thumbs follow the rows and columns, which may change without a change of size.
-    const BarContent content{rowCount(), visibleRowCount(), topRow_, columnCount(),
-                             visibleColumnCount(), leftColumn_};
+    const BarContent content{rowCount(),    visibleRowCount(),    topRow_,
+                             columnCount(), visibleColumnCount(), leftColumn_};
     if (!place && content == lastBarContent_) return;
     lastBarContent_ = content;
     drawVBar(0);

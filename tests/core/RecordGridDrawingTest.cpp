@@ -134,6 +134,13 @@ TEST(RecordGridDrawing, CellTextsAreShortenedToTheirMeasuredWidth) {
         f.grid.addRow({c.text});
         EXPECT_EQ(f.grid.cellDisplayText(1, 1), c.shown) << c.columnWidth << " " << c.text;
     }
+    // Nothing shows under the vertical bar: with the bar, the cut comes 18 pixels earlier.
+    GridFixture f(500, 400, 15);
+    f.grid.addColumn("c", 2000, true);
+    for (int r = 1; r <= 50; ++r) f.grid.addRow({std::string(100, 'b')});
+    f.grid.updateBars(true);
+    ASSERT_TRUE(f.grid.vBarShown());
+    EXPECT_EQ(f.grid.cellDisplayText(1, 1), std::string(62, 'b') + "..");
 }
 
 TEST(RecordGridDrawing, RowsFillTheFreeSpaceAndClearBelowTheLastRow) {

@@ -90,7 +90,7 @@ class FieldCheckWindowTest : public QObject {
             toolbar.click(ToolbarButton::Ping);
         });
         whileRunning.start();
-        program.dialogs.expectMessage(pingQuestion(), MessageIcon::Question, MessageAnswer::Ok);
+        program.dialogs.expectMessage(pingQuestion(), MessageIcon::Exclamation, MessageAnswer::Ok);
         for (int refusals = 0; refusals < 3; ++refusals)
             program.dialogs.expectMessage(GBK("正在执行PING，不允许操作！"),
                                           MessageIcon::Exclamation);
