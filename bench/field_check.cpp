@@ -71,7 +71,7 @@ double checkOnce(int round) {
             tables.write(1, shared->address(r));
             grid.grid.addRow({shared->address(r), ""}, tables.bookmark(), false, true);
         }
-        batch.commit();
+        if (!batch.commit()) return -1;
     }
     PrintedDialogs dialogs;
     bool running = true;
@@ -112,7 +112,7 @@ void BM_FieldCheck1000RowsOf50ms(benchmark::State& state) {
     for (auto _ : state) {
         const double seconds = checkOnce(++round);
         if (seconds < 0) {
-            state.SkipWithError("the last row got no result");
+            state.SkipWithError("the rows were not written, or the last row got no result");
             break;
         }
         state.SetIterationTime(seconds);
