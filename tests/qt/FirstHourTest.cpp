@@ -57,7 +57,7 @@ struct DesignedField {
 // empty means it is picked from its "▼" menu, as `pickedName`.
 struct TypedRecord {
     QStringList boxes;
-    QString pickedName;
+    QString pickedName;  // empty: the name is typed, not picked from the key-value menu
 };
 
 // The HTTP status at the end of a field check's result text, or -1 when the cell holds none.
