@@ -91,18 +91,25 @@ TEST(ListChangeKill, AfterAKillAtAnyMomentEveryListOpensUnderOneNameWithItsRecor
                 EXPECT_EQ(store.fieldValueText(2), "r" + std::to_string(i));
             }
             // Only the one list being changed when the process died can still bear its old name.
-            if (name[0] == 'c') EXPECT_TRUE(!did(steps, i, 'r'));
+            if (name[0] == 'c') {
+                EXPECT_TRUE(!did(steps, i, 'r'));
+            }
             EXPECT_FALSE(did(steps, i, 'd'));
         }
         // Every list reported made and not reported deleted is there.
         for (const auto& [i, done] : steps) {
             const std::string n = std::to_string(i);
             const bool present = store.listFilesExist("c" + n) || store.listFilesExist("n" + n);
-            if (did(steps, i, 'd')) EXPECT_FALSE(present) << i;
-            if (done.find('c') != std::string::npos && i % 2 == 1) EXPECT_TRUE(present) << i;
+            if (did(steps, i, 'd')) {
+                EXPECT_FALSE(present) << i;
+            }
+            if (done.find('c') != std::string::npos && i % 2 == 1) {
+                EXPECT_TRUE(present) << i;
+            }
             // A list whose delete was cut may be gone: the delete was asked for.
-            if (did(steps, i, 'r') && !(cut.count(i) && i % 2 == 0))
+            if (did(steps, i, 'r') && !(cut.count(i) && i % 2 == 0)) {
                 EXPECT_EQ(store.listFilesExist("n" + n), !did(steps, i, 'd')) << i;
+            }
         }
     }
     // The trials are worth their time only when kills land inside the changes.
