@@ -160,7 +160,7 @@ bool Exporter::readStoredLinks(StoredLinks& links) {
     for (bool more = true; more;) {
         {
             // The views stay valid while the batch keeps other threads off the table.
-            RecordBatch hold(table);
+            RecordHold hold(table);
             for (int n = 0; n < kRowsPerSlice; ++n, ++record) {
                 if (!table.goTo(record)) {
                     more = false;
@@ -175,7 +175,6 @@ bool Exporter::readStoredLinks(StoredLinks& links) {
                     links.ends.push_back(static_cast<uint32_t>(links.bytes.size()));
                 }
             }
-            hold.commit();
         }
         if (yield() && superseded(generation, rows)) return false;
     }

@@ -70,7 +70,8 @@ class TransferWindowTest : public QObject {
                    QByteArray::fromStdString(utf8ToGbk(
                        (title + "\"东方\",\"a.cn\"\r\n\"淺\"\"東\",\"B.cn\"\r\n").toStdString())));
         writeBytes(files.filePath("utf8.csv"), (title + QString::fromUtf8("西湖,c.cn\n")).toUtf8());
-        dropFiles(window.dataCanvas(), {files.filePath("gbk.csv"), files.filePath("utf8.csv")});
+        dropFiles(window.dataCanvas()->widget(),
+                  {files.filePath("gbk.csv"), files.filePath("utf8.csv")});
         QTRY_COMPARE(program.grid().rowCount(), 3);
         QCOMPARE(column(program.grid(), 1),
                  (QStringList{QString::fromUtf8("东方"), QString::fromUtf8("淺\"東"),
@@ -128,7 +129,7 @@ class TransferWindowTest : public QObject {
         window.toolbar()->click(ToolbarButton::NewList);
         writeBytes(files.filePath("a.csv"), "t\nx\n");
         window.setToolbarText(ToolbarButton::ImportExport, transferRunningText());
-        dropFiles(window.dataCanvas(), {files.filePath("a.csv")});
+        dropFiles(window.dataCanvas()->widget(), {files.filePath("a.csv")});
         QTest::qWait(50);
         QCOMPARE(program.grid().rowCount(), 0);
         CHECK_BOXES();

@@ -57,9 +57,10 @@ ToolbarWork MainWindow::buildTransfer() {
         [](std::chrono::milliseconds pause) { QThread::msleep(pause.count()); });
     connect(findBox_->findButton(), &QPushButton::clicked, this,
             [this] { finder_->findClicked(); });
-    data_->setAcceptDrops(true);
-    data_->installEventFilter(this);
+    data_->widget()->setAcceptDrops(true);
+    data_->widget()->installEventFilter(this);
     return {
+        .runFieldCheck = {},  // the field check's own part of the window sets it
         .importWithDialog = [this] { importer_->importFiles({}, true); },
         .exportRows = [this] { exporter_->exportList(); },
         .importFiles =
