@@ -86,7 +86,8 @@ TEST_F(ToolbarCommandsTest, PingAsksFirstAndShowsItsBusyStateWhileTheCheckRuns) 
                                      self->toolbarClicked(ToolbarButton::SelectAll);
                                  },
                              .importWithDialog = {},
-                             .exportRows = {}});
+                             .exportRows = {},
+                             .importFiles = {}});
     self = &toolbar;
     toolbar.toolbarClicked(ToolbarButton::Ping);
     EXPECT_FALSE(ran);
@@ -117,7 +118,8 @@ TEST_F(ToolbarCommandsTest, ImportExportChoiceAndStopRequest) {
                           self->toolbarClicked(ToolbarButton::ImportExport);
                           textsDuringImport.push_back(view.texts[ToolbarButton::ImportExport]);
                       },
-                  .exportRows = [&] { ++exports; }});
+                  .exportRows = [&] { ++exports; },
+                  .importFiles = {}});
     self = &toolbar;
     struct Case {
         MessageAnswer answer;

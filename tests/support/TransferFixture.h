@@ -83,7 +83,7 @@ class TransferFixture : public ::testing::Test {
     SettingsStore settings;
     ScriptedDialogs dialogs;
     CurrentList current;
-    ListStore store{dir.path(), tables, settings, dialogs, current};
+    ListStore store{dir.path(), tables, settings, dialogs, current, "title"};
     ListTree tree;
     RecordGrid grid;
     TreeNavigation navigation;
