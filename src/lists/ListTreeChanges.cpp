@@ -17,6 +17,12 @@ void ListTreeController::refuseListChange(const std::string& text) {
     dialogs_.showMessage(text, {}, MessageIcon::Exclamation);
 }
 
+bool ListTreeController::refuseWhenReadOnly() {
+    if (settings_.writable()) return false;
+    refuseListChange(GBK("本次运行为只读，不能新建、改名或删除列表！"));
+    return true;
+}
+
 int ListTreeController::listNode(const std::string& name) const {
     for (int list : tree_.children(-1))
         if (tree_.item(list).text == name) return list;
@@ -45,7 +51,7 @@ bool ListTreeController::finishRename(const std::string& newText) {
     int selected = tree_.selectedIndex();
     if (tree_.depth(selected) != 1) return false;
     const std::string oldName = tree_.item(selected).text;
-    if (newText == oldName) return false;
+    if (newText == oldName || refuseWhenReadOnly()) return false;
     if (std::string refusal = listNameRefusal(newText); !refusal.empty()) {
         refuseListChange(refusal);
         return false;
@@ -92,6 +98,7 @@ bool ListTreeController::finishRename(const std::string& newText) {
 }
 
 std::optional<std::string> ListTreeController::createList(const FormSpec& form) {
+    if (refuseWhenReadOnly()) return std::nullopt;
     const CurrentList shown = store_.current();
     const std::optional<std::string> name = store_.createList(form);
     if (!name) return std::nullopt;
@@ -111,6 +118,7 @@ std::optional<std::string> ListTreeController::createList(const FormSpec& form) 
 }
 
 bool ListTreeController::deleteList(const std::string& name) {
+    if (refuseWhenReadOnly()) return false;
     if (!store_.beginListChange({ListChange::Delete, name, {}})) {
         refuseListChange(noChangeText());
         return false;

@@ -42,14 +42,20 @@ std::string ListTreeController::treeFilePath() const {
 }
 
 void ListTreeController::loadTreeFile() {
-    std::string bytes;
-    const bool read = readWholeFile(treeFilePath(), bytes);
+    std::string bytes, refusal;
+    const bool read = readWholeFile(treeFilePath(), bytes, &refusal);
+    // The lists are not lost with it: recoverListChanges lists every table again.
+    if (!refusal.empty())
+        dialogs_.showMessage(GBK("树型框数据文件") + refusal + GBK("，没有读取。"), {},
+                             MessageIcon::Exclamation);
     tree_.replaceItems(readTreeItems(bytes));
     savedTree_.reset();
     if (read) savedTree_ = std::move(bytes);
 }
 
 bool ListTreeController::saveTreeFile() {
+    // A process that may not write the settings writes nothing else either.
+    if (!settings_.writable()) return false;
     // A record whose key values have their nodes already leaves the file as it is, as long as
     // the file is still there.
     std::string bytes = tree_.itemData();

@@ -115,6 +115,8 @@ class ListTreeController : private ListTreeListener {
     // start; true when the tree changed.
     bool finishListChange(const ListChange& change);
     void refuseListChange(const std::string& text);
+    // Refuses, with a message, a change of lists while the settings are read-only.
+    bool refuseWhenReadOnly();
     // showRecord without regard to a running load.
     void showStoredRecord(int recordNumber, std::vector<std::string>& rowTexts, bool resizeTexts,
                           bool updateTree, int replaceRow);

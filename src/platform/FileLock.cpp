@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/Files.h"
@@ -9,9 +10,12 @@
 bool FileLock::acquire(std::string_view gbkLockPath) {
     release();
     // flock needs no write access: a lock file that became read-only still serves.
-    int fd = ::open(diskPath(gbkLockPath).c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+    // A link or a FIFO planted as the lock file is neither followed nor waited for.
+    int fd = ::open(diskPath(gbkLockPath).c_str(),
+                    O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
     if (fd < 0) return false;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
         return false;
     }

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cstdlib>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/TextCodec.h"
@@ -62,13 +62,31 @@ std::string diskPath(std::string_view gbkPath) {
     return gbkToUtf8(gbkPath);
 }
 
-bool readWholeFile(std::string_view gbkPath, std::string& content) {
+bool readWholeFile(std::string_view gbkPath, std::string& content, std::string* refusal) {
     content.clear();
-    int fd = ::open(diskPath(gbkPath).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (refusal) refusal->clear();
+    auto refuse = [&](const char* why) {
+        if (refusal) *refusal = utf8ToGbk(why);
+        return false;
+    };
+    // A link could lead anywhere, and a FIFO would block the start for good: neither is followed
+    // nor waited for.
+    int fd = ::open(diskPath(gbkPath).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno == ENOENT) return false;
+        return refuse(errno == ELOOP ? "是符号链接" : "无法打开");
+    }
     struct stat info {};
     bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    if (ok) content.reserve(static_cast<size_t>(info.st_size));
+    if (!ok) {
+        ::close(fd);
+        return refuse("不是普通文件");
+    }
+    if (static_cast<uint64_t>(info.st_size) > kMaxDataFileBytes) {
+        ::close(fd);
+        return refuse("大于 256 MB");
+    }
+    content.reserve(static_cast<size_t>(info.st_size));
     char buffer[65536];
     while (ok) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -76,10 +94,19 @@ bool readWholeFile(std::string_view gbkPath, std::string& content) {
         if (n < 0) ok = false;
         if (n <= 0) break;
         content.append(buffer, static_cast<size_t>(n));
+        // A file that grows while it is read is held to the same limit.
+        if (content.size() > kMaxDataFileBytes) {
+            ::close(fd);
+            content.clear();
+            return refuse("大于 256 MB");
+        }
     }
     ::close(fd);
-    if (!ok) content.clear();
-    return ok;
+    if (!ok) {
+        content.clear();
+        return refuse("无法读取");
+    }
+    return true;
 }
 
 AtomicFileWriter::~AtomicFileWriter() {
@@ -95,20 +122,18 @@ bool AtomicFileWriter::failWith(int error) {
 bool AtomicFileWriter::open(std::string_view gbkPath) {
     abandon();
     error_.clear();
-    // A symbolic link stays one: the file it points at is replaced, beside itself.
+    // Nothing is written through a link: a link in place of the file, or of its temporary file,
+    // is replaced by a file of our own in the same folder.
     path_ = diskPath(gbkPath);
-    if (char* target = ::realpath(path_.c_str(), nullptr)) {
-        path_ = target;
-        std::free(target);
-    }
     struct stat old {};
-    const bool exists = ::stat(path_.c_str(), &old) == 0;
+    const bool exists = ::lstat(path_.c_str(), &old) == 0;
     if (exists && S_ISDIR(old.st_mode)) return failWith(EISDIR);
     temporary_ = hiddenSiblingPath(path_, ".new");
-    fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (::unlink(temporary_.c_str()) != 0 && errno != ENOENT) return failWith(errno);
+    fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd_ < 0) return failWith(errno);
     // The new file takes the old one's permissions: a file the user made private stays so.
-    if (exists) ::fchmod(fd_, old.st_mode & 07777);
+    if (exists && S_ISREG(old.st_mode)) ::fchmod(fd_, old.st_mode & 07777);
     return true;
 }
 
@@ -150,10 +175,13 @@ bool syncFolder(std::string_view gbkFolder) {
 }
 
 bool ensureWritableFile(std::string_view gbkPath) {
-    int fd = ::open(diskPath(gbkPath).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    int fd = ::open(diskPath(gbkPath).c_str(),
+                    O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
     if (fd < 0) return false;
+    struct stat info {};
+    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     ::close(fd);
-    return true;
+    return regular;
 }
 
 bool isOpenableFile(std::string_view gbkPath) {

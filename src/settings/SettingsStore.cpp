@@ -45,13 +45,21 @@ bool SettingsStore::open(std::string_view path) {
     path_ = path;
     // The lock comes before the read: a process that held it until now may just have written.
     writable_ = lock_.acquire(hiddenSiblingPath(path_, ".lock")) && ensureWritableFile(path_);
-    if (!writable_) lock_.release();
-    readWholeFile(path_, content_);
+    std::string refusal;
+    readWholeFile(path_, content_, &refusal);
+    // A file that cannot be read must not be replaced by what little is known of it.
+    if (!refusal.empty()) writable_ = false;
+    if (!writable_) {
+        lock_.release();
+        readOnlyReason_ =
+            refusal.empty() ? GBK("无法锁定或写入（也许本文件夹的程序已在运行）") : refusal;
+    }
     return writable_;
 }
 
 void SettingsStore::close() {
     lock_.release();
+    readOnlyReason_.clear();
     writable_ = false;
     content_.clear();
 }

@@ -31,9 +31,10 @@ class SettingsStore {
     void setYieldToUi(UiYield yieldToUi) { yieldToUi_ = std::move(yieldToUi); }
     void setDialogs(Dialogs* dialogs) { dialogs_ = dialogs; }
 
-    // Reads the file (a missing or unreadable one gives empty content), then takes the lock beside
-    // it and makes sure the file can be written, creating it empty when missing. False when the
-    // lock or write access cannot be had: the store then works on its content alone.
+    // Takes the lock beside the file, makes sure the file can be written (creating it empty when
+    // missing), then reads it (a missing one gives empty content). False when the lock or write
+    // access cannot be had, or the file exists but is refused (see readWholeFile): the store then
+    // works on its content alone and writes nothing.
     bool open(std::string_view path);
     void close();
     const std::string& path() const { return path_; }
@@ -78,6 +79,8 @@ class SettingsStore {
     // Undoes in the content every change since the outermost batch began; nothing is written.
     void rollbackBatch();
     bool writable() const { return writable_; }
+    // Why the store works on its content alone since open (GBK), or empty.
+    const std::string& readOnlyReason() const { return readOnlyReason_; }
 
     // True while a change is being carried out; changes requested meanwhile wait in order.
     bool busy() const { return busy_; }
@@ -114,6 +117,7 @@ class SettingsStore {
     std::string path_;
     std::string currentSection_;
     bool writable_ = false;
+    std::string readOnlyReason_;
     bool warnedAboutDisk_ = false;
     bool busy_ = false;
     std::deque<PendingChange> pending_;

@@ -2,25 +2,37 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 #include "support/TempDir.h"
 
 namespace {
 
-TEST(ReplaceFileAtomically, ReplacesWholeFilesAndKeepsLinks) {
-    TempDir dir;
+TEST(ReplaceFileAtomically, ReplacesWholeFilesAndNeverWritesThroughALink) {
+    TempDir dir, outside;
     const std::string path = dir.file("a.txt");
     ASSERT_TRUE(replaceFileAtomically(path, "first"));
     ASSERT_TRUE(replaceFileAtomically(path, "2nd"));
     EXPECT_EQ(TempDir::read(path), "2nd");
-    std::filesystem::create_symlink(path, dir.file("link.txt"));
-    ASSERT_TRUE(replaceFileAtomically(dir.file("link.txt"), "through the link"));
-    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.txt")));
-    EXPECT_EQ(TempDir::read(path), "through the link");
     EXPECT_FALSE(std::filesystem::exists(dir.file(".a.txt.new")));
     EXPECT_FALSE(replaceFileAtomically(dir.file("no/such/folder.txt"), "x"));
+    // Links planted as the file and as its temporary file lead out of the folder: what they
+    // point at is left alone, and the file becomes one of its own.
+    TempDir::write(outside.file("victim"), "keep");
+    std::filesystem::create_symlink(outside.file("victim"), dir.file("link.txt"));
+    std::filesystem::create_symlink(outside.file("victim"), dir.file(".a.txt.new"));
+    std::filesystem::create_symlink(outside.file("made"), dir.file(".link.txt.new"));
+    ASSERT_TRUE(replaceFileAtomically(path, "third"));
+    ASSERT_TRUE(replaceFileAtomically(dir.file("link.txt"), "own"));
+    EXPECT_EQ(TempDir::read(path), "third");
+    EXPECT_FALSE(std::filesystem::is_symlink(dir.file("link.txt")));
+    EXPECT_EQ(TempDir::read(dir.file("link.txt")), "own");
+    EXPECT_EQ(TempDir::read(outside.file("victim")), "keep");
+    EXPECT_FALSE(std::filesystem::exists(outside.file("made")));
 }
 
 // A file the user keeps private stays private after it is replaced; a new one gets the usual mode.
@@ -58,12 +70,26 @@ TEST(ReplaceFileAtomically, FlushesTheDataThenTheRenameBeforeReportingSuccess) {
 TEST(ReadWholeFile, ReadsBytesAndRefusesWhatIsNoFile) {
     TempDir dir;
     TempDir::write(dir.file("b.bin"), std::string("a\0\r\n\xFF", 5));
-    std::string content = "old";
-    ASSERT_TRUE(readWholeFile(dir.file("b.bin"), content));
+    std::string content = "old", refusal = "old";
+    ASSERT_TRUE(readWholeFile(dir.file("b.bin"), content, &refusal));
     EXPECT_EQ(content, std::string("a\0\r\n\xFF", 5));
-    EXPECT_FALSE(readWholeFile(dir.file("missing"), content));
+    EXPECT_EQ(refusal, "");
+    EXPECT_FALSE(readWholeFile(dir.file("missing"), content, &refusal));
     EXPECT_EQ(content, "");
-    EXPECT_FALSE(readWholeFile(dir.path(), content));
+    EXPECT_EQ(refusal, "");
+
+    // Each of these is refused at once, with a reason, and nothing of it is read.
+    ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    std::filesystem::create_symlink(dir.file("b.bin"), dir.file("link"));
+    { std::ofstream sparse(dir.file("huge"), std::ios::binary); }
+    std::filesystem::resize_file(dir.file("huge"), 100ull << 30);  // 100 GB, sparse
+    for (const char* name : {"fifo", "link", "huge", ""}) {
+        SCOPED_TRACE(name);
+        content = "old";
+        EXPECT_FALSE(readWholeFile(dir.file(name), content, &refusal));
+        EXPECT_EQ(content, "");
+        EXPECT_NE(refusal, "");
+    }
 }
 
 TEST(HiddenSiblingPath, PutsADotBeforeTheName) {

@@ -54,7 +54,7 @@ TEST(ListChangeKill, AfterAKillAtAnyMomentEveryListOpensUnderOneNameWithItsRecor
     std::mt19937 random(20261212);
     std::map<int, std::string> steps;
     std::set<int> cut;  // the list each trial was changing when it was killed
-    int renamesCut = 0;
+    int cutInside = 0;  // trials killed in the middle of a list's steps
     for (int round = 0; round < 12; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         const int first = round * 1000;
@@ -63,7 +63,10 @@ TEST(ListChangeKill, AfterAKillAtAnyMomentEveryListOpensUnderOneNameWithItsRecor
                                  std::chrono::milliseconds(random() % 250)));
         steps.insert(now.begin(), now.end());
         if (!now.empty()) cut.insert(now.rbegin()->first);
-        renamesCut += !now.empty() && !did(now, now.rbegin()->first, 'r');
+        if (!now.empty()) {
+            const int last = now.rbegin()->first;
+            cutInside += !did(now, last, last % 2 == 0 ? 'd' : 'r');
+        }
 
         Restart start(dir.path());
         ListStore& store = *start.app.lists;
@@ -113,7 +116,7 @@ TEST(ListChangeKill, AfterAKillAtAnyMomentEveryListOpensUnderOneNameWithItsRecor
         }
     }
     // The trials are worth their time only when kills land inside the changes.
-    EXPECT_GE(renamesCut, 2);
+    EXPECT_GE(cutInside, 3);
 }
 
 TEST(ListRecovery, TreeAndFilesAreBroughtToTheSameListsUnlessTheSettingsAreReadOnly) {

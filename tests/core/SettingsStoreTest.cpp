@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "platform/TextCodec.h"
@@ -376,3 +378,42 @@ TEST(SettingsStoreFailures, AFolderThatDoesNotExistGivesDefaults) {
 }
 
 }  // namespace
+
+TEST(SettingsStoreHostileFiles, AFileThatIsRefusedOrALockThatIsALinkMakesTheStoreReadOnly) {
+    namespace fs = std::filesystem;
+    enum Plant { Fifo, LinkOut, Huge, LockLinkOut, LockFifo };
+    for (Plant plant : {Fifo, LinkOut, Huge, LockLinkOut, LockFifo}) {
+        SCOPED_TRACE(plant);
+        TempDir dir, outside;
+        const std::string path = dir.file("s.ini"), lock = dir.file(".s.ini.lock");
+        TempDir::write(outside.file("victim"), "[a]\r\nk=1");
+        switch (plant) {
+            case Fifo:
+                ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+                break;
+            case LinkOut:
+                fs::create_symlink(outside.file("victim"), path);
+                break;
+            case Huge:
+                TempDir::write(path, "[a]\r\nk=1");
+                fs::resize_file(path, 100ull << 30);
+                break;
+            case LockLinkOut:
+                fs::create_symlink(outside.file("victim"), lock);
+                break;
+            case LockFifo:
+                ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0);
+                break;
+        }
+        SettingsStore store;
+        EXPECT_FALSE(store.open(path));
+        EXPECT_FALSE(store.writable());
+        EXPECT_NE(store.readOnlyReason(), "");
+        store.selectSection("a");
+        store.writeText("k", "2");
+        EXPECT_EQ(store.readText("k"), "2");  // kept in memory only
+        EXPECT_EQ(TempDir::read(outside.file("victim")), "[a]\r\nk=1");
+        if (plant == Huge) EXPECT_EQ(fs::file_size(path), 100ull << 30);
+        EXPECT_EQ(fs::is_fifo(path), plant == Fifo);
+    }
+}

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "app/Startup.h"
+#include "platform/TextCodec.h"
 #include "platform/sqlite/SqliteRecordTable.h"
 
 bool Program::start(const QString& executablePath, const std::string& runDirectory) {
@@ -13,6 +14,10 @@ bool Program::start(const QString& executablePath, const std::string& runDirecto
     context.settings.setDialogs(&dialogs_);
     context.settings.setYieldToUi([] { QCoreApplication::processEvents(); });
     openSettingsFile(context);
+    if (!context.settings.writable())
+        dialogs_.showMessage(GBK("设置文件") + context.settings.readOnlyReason() +
+                                 GBK("。本次运行为只读：表单、列表和设置的改动都不会保存！"),
+                             context.productTitle, MessageIcon::Warning, MessageButtons::Ok);
     prepareFormLibrary(context);
     connectLists(context, std::make_unique<SqliteRecordTable>(), dialogs_,
                  [] { QCoreApplication::processEvents(); });
