@@ -13,13 +13,13 @@ constexpr int kUnit = 9;
 // Lays out one field's row; the boxes of a row share its key flag's room for the "▼" button.
 class RowBuilder {
   public:
-    RowBuilder(EntryLayout& layout, int clientWidth, int top, int field, const ListField& spec,
+    RowBuilder(EntryLayout& layout, int clientWidth, int top, int field, const ListField& listField,
                const EntryLabel& label)
         : layout_(layout),
           clientWidth_(clientWidth),
           top_(top),
           field_(field),
-          spec_(spec),
+          listField_(listField),
           label_(label) {}
 
     // Box 1 follows the label: cut so that it ends 10 pixels before the edge, with room for the
@@ -40,15 +40,15 @@ class RowBuilder {
     }
 
   private:
-    int keyRoom() const { return spec_.key ? kKeyButtonWidth + 1 : 0; }
+    int keyRoom() const { return listField_.key ? kKeyButtonWidth + 1 : 0; }
 
     EntryInput& add(int part, EntryRect rect, EntryInputMode mode) {
         EntryInput input;
         input.field = field_;
-        input.type = spec_.type;
+        input.type = listField_.type;
         input.part = part;
         input.mode = mode;
-        input.hint = entryHint(spec_.type, part);
+        input.hint = entryHint(listField_.type, part);
         input.rect = rect;
         layout_.inputs.push_back(std::move(input));
         return layout_.inputs.back();
@@ -56,7 +56,7 @@ class RowBuilder {
 
     EntryLayout& layout_;
     int clientWidth_, top_, field_;
-    const ListField& spec_;
+    const ListField& listField_;
     const EntryLabel& label_;
 };
 

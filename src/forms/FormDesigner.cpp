@@ -180,10 +180,10 @@ void FormDesigner::formNameEdited(const std::string& text) {
 void FormDesigner::commitForm() {
     if (loadingField_ || c_.selectedForm == -1) return;
     const size_t form = static_cast<size_t>(c_.selectedForm);
-    FormSpec& spec = library_[form];
-    if (c_.formNameProblem.empty()) spec.name = c_.formName;
-    spec.fields = fields_;
-    c_.formNames[form] = spec.name;
+    FormSpec& stored = library_[form];
+    if (c_.formNameProblem.empty()) stored.name = c_.formName;
+    stored.fields = fields_;
+    c_.formNames[form] = stored.name;
     saveLibrary(library_, settings_, c_.selectedForm);
     if (fillFormSelector_) fillFormSelector_(c_.selectedForm, true);
 }

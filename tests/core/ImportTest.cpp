@@ -98,7 +98,9 @@ TEST(ImportedValue, TakesOnlyWholeValuesOfTheColumnsType) {
         RecordValue value;
         const bool read = readImportedValue(c.type, c.text, value);
         EXPECT_EQ(read, c.value.has_value()) << c.type << " " << c.text;
-        if (read && c.value) EXPECT_EQ(value, *c.value) << c.type << " " << c.text;
+        if (read && c.value) {
+            EXPECT_EQ(value, *c.value) << c.type << " " << c.text;
+        }
     }
 }
 

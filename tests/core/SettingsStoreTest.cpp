@@ -413,7 +413,9 @@ TEST(SettingsStoreHostileFiles, AFileThatIsRefusedOrALockThatIsALinkMakesTheStor
         store.writeText("k", "2");
         EXPECT_EQ(store.readText("k"), "2");  // kept in memory only
         EXPECT_EQ(TempDir::read(outside.file("victim")), "[a]\r\nk=1");
-        if (plant == Huge) EXPECT_EQ(fs::file_size(path), 100ull << 30);
+        if (plant == Huge) {
+            EXPECT_EQ(fs::file_size(path), 100ull << 30);
+        }
         EXPECT_EQ(fs::is_fifo(path), plant == Fifo);
     }
 }

@@ -68,7 +68,12 @@ void MainWindow::showEvent(QShowEvent* event) {
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Wheel && watched == windowHandle()) routeWheel(event);
-    if (watched == data_->widget() && dataCanvasDropEvent(event)) return true;
+    // Only drag events look at the data canvas: others also arrive while the canvases are torn
+    // down.
+    const QEvent::Type type = event->type();
+    const bool dragEvent =
+        type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop;
+    if (dragEvent && data_ && watched == data_->widget() && dataCanvasDropEvent(event)) return true;
     if (event->type() == QEvent::Wheel && watched == formSelector_ && !formSelector_->hasFocus())
         return true;
     if (watched == client_ &&

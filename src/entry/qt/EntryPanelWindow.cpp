@@ -49,19 +49,19 @@ int EntryPanelWindow::clientWidth() const {
     return width();
 }
 
-QWidget* EntryPanelWindow::makeInput(const EntryInput& spec) {
-    if (spec.checkBox) return new QCheckBox(QStringLiteral("OK"), this);
-    if (spec.multiLine) {
+QWidget* EntryPanelWindow::makeInput(const EntryInput& wanted) {
+    if (wanted.checkBox) return new QCheckBox(QStringLiteral("OK"), this);
+    if (wanted.multiLine) {
         auto* box = new QPlainTextEdit(this);
-        box->setPlaceholderText(toQString(spec.hint));
+        box->setPlaceholderText(toQString(wanted.hint));
         box->setTabChangesFocus(true);
         return box;
     }
     auto* box = new QLineEdit(this);
-    box->setPlaceholderText(toQString(spec.hint));
-    if (spec.mode == EntryInputMode::IntegerOnly)
+    box->setPlaceholderText(toQString(wanted.hint));
+    if (wanted.mode == EntryInputMode::IntegerOnly)
         box->setValidator(new QRegularExpressionValidator(QRegularExpression("-?[0-9]*"), box));
-    else if (spec.mode == EntryInputMode::DecimalOnly)
+    else if (wanted.mode == EntryInputMode::DecimalOnly)
         box->setValidator(
             new QRegularExpressionValidator(QRegularExpression("-?[0-9]*\\.?[0-9]*"), box));
     return box;
@@ -74,10 +74,10 @@ void EntryPanelWindow::showLayout(const EntryLayout& layout) {
     inputs_.clear();
     labels_.clear();
     keyButtons_.clear();
-    for (const EntryLabel& spec : layout.labels) {
-        auto* label = new QLabel(toQString(spec.text), this);
-        label->setGeometry(rectOf(spec.rect));
-        if (spec.key) {
+    for (const EntryLabel& wanted : layout.labels) {
+        auto* label = new QLabel(toQString(wanted.text), this);
+        label->setGeometry(rectOf(wanted.rect));
+        if (wanted.key) {
             QPalette red = label->palette();
             red.setColor(QPalette::WindowText, kKeyColour);
             label->setPalette(red);
@@ -85,9 +85,9 @@ void EntryPanelWindow::showLayout(const EntryLayout& layout) {
         label->show();
         labels_.push_back(label);
     }
-    for (const EntryInput& spec : layout.inputs) {
-        QWidget* input = makeInput(spec);
-        input->setGeometry(rectOf(spec.rect));
+    for (const EntryInput& wanted : layout.inputs) {
+        QWidget* input = makeInput(wanted);
+        input->setGeometry(rectOf(wanted.rect));
         input->show();
         inputs_.push_back(input);
     }

@@ -39,7 +39,7 @@ class EntryPanelWindow : public QWidget, private EntryPanelView {
     std::string inputText(int input) const override;
     void setInputText(int input, const std::string& text) override;
 
-    QWidget* makeInput(const EntryInput& spec);
+    QWidget* makeInput(const EntryInput& wanted);
     void showKeyValueMenu(int button);
 
     std::unique_ptr<EntryPanel> panel_;
