@@ -1,7 +1,9 @@
 // 开始PING on the real window against a loopback server: the question, the busy button, the tree
-// disabled, other commands and the entry panel's writes refused, a stop half-way, and the results
-// kept across a restart.
+// disabled, other commands, the entry panel's writes and dropped files refused, a stop half-way,
+// and the results kept across a restart.
+#include <QFile>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
 #include <QtTest>
@@ -11,6 +13,8 @@
 #include "entry/qt/EntryPanelWindow.h"
 #include "platform/TextCodec.h"
 #include "platform/qt/Fonts.h"
+#include "platform/qt/QtCanvas.h"
+#include "support/DropFiles.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/ProgramUnderTest.h"
 
@@ -73,6 +77,13 @@ class FieldCheckWindowTest : public QObject {
         toolbar.click(ToolbarButton::AddRecord);
         EntryPanelWindow* panel = program.window().entryPanel();
         QVERIFY(panel);
+        QTemporaryDir files;
+        const QString dropped = files.filePath("dropped.csv");
+        {
+            QFile file(dropped);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("title\nq,x\n");
+        }
         bool treeEnabledDuringRun = true;
         QString pingTextDuringRun;
         // Once the first five rows wait for their answers: another command is refused, then the
@@ -87,11 +98,14 @@ class FieldCheckWindowTest : public QObject {
             toolbar.click(ToolbarButton::SelectAll);
             QTest::mouseClick(panel->enterButton(), Qt::LeftButton);
             QTest::mouseClick(panel->modifyButton(), Qt::LeftButton);
+            // A drop is handled once the drag has ended: let it through before the stop.
+            dropFiles(program.window().dataCanvas()->widget(), {dropped});
+            QCoreApplication::processEvents();
             toolbar.click(ToolbarButton::Ping);
         });
         whileRunning.start();
         program.dialogs.expectMessage(pingQuestion(), MessageIcon::Exclamation, MessageAnswer::Ok);
-        for (int refusals = 0; refusals < 3; ++refusals)
+        for (int refusals = 0; refusals < 4; ++refusals)
             program.dialogs.expectMessage(GBK("正在执行PING，不允许操作！"),
                                           MessageIcon::Exclamation);
         toolbar.click(ToolbarButton::Ping);
@@ -102,7 +116,7 @@ class FieldCheckWindowTest : public QObject {
         QVERIFY(program.window().treeView()->isEnabled());
         QVERIFY(!program.context().checkRunning);
         QCOMPARE(program.grid().firstSelectedRow(), -1);  // 全选记录 was refused
-        QCOMPARE(table.recordCount(), 8);                 // and so were 录入 and 修改
+        QCOMPARE(table.recordCount(), 8);                 // and so were 录入, 修改 and the drop
         CHECK_DIALOGS(program);
 
         auto statuses = [&] {
