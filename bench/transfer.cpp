@@ -55,8 +55,12 @@ const std::string& listName() {
 bool prepareCsv() {
     if (fs::exists(dataFolder() + "/ready")) return true;
     fs::create_directories(dataFolder());
-    std::string command = std::string(LISTARO_SOURCE_DIR) + "/../shared/tools/gen-records --rows " +
-                          std::to_string(kRows - 1) + " --out " + csvPath();
+    // scripts/bench.sh names the generator, which lies beside the main checkout, not a worktree.
+    const char* generator = std::getenv("LISTARO_GEN_RECORDS");
+    std::string command = (generator && *generator
+                               ? std::string(generator)
+                               : std::string(LISTARO_SOURCE_DIR) + "/../shared/tools/gen-records") +
+                          " --rows " + std::to_string(kRows - 1) + " --out " + csvPath();
     if (std::system(command.c_str()) != 0) return false;
     std::ofstream(csvPath(), std::ios::app)
         << "\"last\",\"" << kLastToken
@@ -106,6 +110,11 @@ struct Program {
             store.createList({listName(), parseFormFieldText(sampleFieldText())});
             store.saveListState(false);
         }
+        // The grid draws as the window's would, but keeps no log of it: what is measured is the
+        // program's memory, not the test canvas's.
+        for (RecordingCanvas* canvas :
+             {&grid.header, &grid.data, &grid.container, &grid.hBar, &grid.vBar})
+            canvas->recording = false;
         int list = tree.addItem(-1, {listName(), TreeImage::List, TreeImage::List, 0});
         tree.addItem(list, {GBK("平台"), TreeImage::KeyField, TreeImage::KeyField, 1});
         tree.select(list);
@@ -116,7 +125,7 @@ struct Program {
     SettingsStore settings;
     PrintedDialogs dialogs;
     CurrentList current;
-    ListStore store{run, tables, settings, dialogs, current};
+    ListStore store{run, tables, settings, dialogs, current, "bench"};
     ListTree tree;
     GridFixture grid{1200, 800};
     TreeNavigation navigation;
