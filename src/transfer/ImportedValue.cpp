@@ -57,3 +57,8 @@ bool readImportedValue(int32_t columnType, std::string_view text, RecordValue& v
             return false;
     }
 }
+
+bool columnTakesText(int32_t columnType) {
+    return columnType != ColumnType::Integer && columnType != ColumnType::Decimal &&
+           columnType != ColumnType::Boolean && columnType != ColumnType::DateTime;
+}

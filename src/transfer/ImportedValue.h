@@ -9,3 +9,6 @@
 // shows and exports it: a 32-bit integer, a finite number, "真" or "假", a date-time that
 // parseDateTime reads. Any other text leaves the column at its empty value.
 bool readImportedValue(int32_t columnType, std::string_view text, RecordValue& value);
+
+// False for the column types that hold numbers, logicals and date-times.
+bool columnTakesText(int32_t columnType);

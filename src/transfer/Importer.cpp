@@ -11,8 +11,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // The text a column shows when a record leaves it at its empty value.
 std::string emptyValueText(int32_t columnType) {
     switch (columnType) {
@@ -27,11 +25,6 @@ std::string emptyValueText(int32_t columnType) {
         default:
             return {};
     }
-}
-
-bool takesText(int32_t columnType) {
-    return columnType != ColumnType::Integer && columnType != ColumnType::Decimal &&
-           columnType != ColumnType::Boolean && columnType != ColumnType::DateTime;
 }
 
 }  // namespace
@@ -113,78 +106,106 @@ bool Importer::importFile(ImportLineReader& file, bool firstLineIsData) {
     return outcome == Outcome::Done;
 }
 
+template <class Holds>
+void Importer::waitFor(Holds holds) {
+    while (!holds(limits_.waitSlice))
+        if (yieldToUi_) yieldToUi_();
+}
+
 Importer::Outcome Importer::appendLines(ImportLineReader& file, bool firstLineIsData) {
     RecordTable& table = store_.tables();
     const int fieldCount = table.fieldCount();
     std::vector<int32_t> columnTypes;
-    std::vector<char> textColumn;
     std::vector<std::string> emptyTexts;
     for (int c = 1; c <= fieldCount; ++c) {
         columnTypes.push_back(table.fieldType(c));
-        textColumn.push_back(takesText(columnTypes.back()));
         emptyTexts.push_back(emptyValueText(columnTypes.back()));
     }
-    RecordValue typedValue;
+    // A chunk never spans two batches, so that a stop between chunks ends on a whole batch.
+    const size_t chunkLimit =
+        static_cast<size_t>(std::max(1, std::min(limits_.chunkRecords, limits_.batchRecords)));
     std::string line;
     std::vector<std::string> values;
-    std::vector<std::string_view> stored, shown;
-    std::vector<std::string> scratch(static_cast<size_t>(fieldCount));
-    std::vector<size_t> kept;
-    auto commit = [&](std::unique_ptr<RecordBatch>& batch) {
-        if (batch->commit()) return true;
-        failure_ = table.lastErrorMessage();
-        return false;
+    int lineNumber = 0;
+    auto fill = [&](ImportChunk& chunk) {
+        chunk.clear();
+        while (chunk.records() < chunkLimit && file.nextLine(line)) {
+            if (++lineNumber == 1 && !firstLineIsData) continue;
+            parseCsvLine(line, values);
+            chunk.add(values);
+        }
+        return chunk.records() > 0;
     };
-    auto batch = std::make_unique<RecordBatch>(table);
-    int inBatch = 0;
-    Clock::time_point batchStart = Clock::now();
-    for (int lineNumber = 1; file.nextLine(line); ++lineNumber) {
-        if (lineNumber == 1 && !firstLineIsData) continue;
-        parseCsvLine(line, values);
-        stored.assign(values.begin(),
-                      values.begin() + std::min<size_t>(values.size(), size_t(fieldCount)));
-        if (!table.appendTextRecord(stored, kept)) {
-            failure_ = table.lastErrorMessage();
-            batch->rollback();
-            return Outcome::Failed;
-        }
-        shown.assign(static_cast<size_t>(fieldCount), std::string_view());
-        for (int c = 0; c < fieldCount; ++c) {
-            if (!textColumn[c]) {
-                // The program's own export writes typed values as text; reading them back keeps
-                // an export's numbers, logicals and dates instead of emptying them.
-                shown[c] = emptyTexts[c];
-                if (c >= int(stored.size()) ||
-                    !readImportedValue(columnTypes[c], stored[c], typedValue))
+
+    RecordValue typedValue;
+    std::vector<std::string_view> shown;
+    std::vector<std::string> scratch(static_cast<size_t>(fieldCount));
+    // The rows and value nodes of the records written, built from their values as stored.
+    auto show = [&](const ImportChunk& chunk) {
+        for (size_t r = 0; r < chunk.records(); ++r) {
+            const size_t begin = chunk.valueBegin(r);
+            const size_t count = std::min(chunk.valueEnds[r] - begin, size_t(fieldCount));
+            shown.assign(static_cast<size_t>(fieldCount), std::string_view());
+            for (size_t c = 0; c < size_t(fieldCount); ++c) {
+                const std::string_view value =
+                    c < count ? std::string_view(chunk.values[begin + c]) : std::string_view();
+                if (!columnTakesText(columnTypes[c])) {
+                    shown[c] = emptyTexts[c];
+                    if (c < count && readImportedValue(columnTypes[c], value, typedValue)) {
+                        recordValueText(typedValue, scratch[c]);
+                        shown[c] = scratch[c];
+                    }
                     continue;
-                if (!table.write(c + 1, typedValue)) {
-                    failure_ = table.lastErrorMessage();
-                    batch->rollback();
-                    return Outcome::Failed;
                 }
-                recordValueText(typedValue, scratch[c]);
-                shown[c] = scratch[c];
-                continue;
+                shown[c] = store_.textDisplayView(
+                    int(c) + 1, value.substr(0, chunk.kept[r * fieldCount + c]), scratch[c]);
             }
-            std::string_view text = c < int(stored.size()) ? stored[c].substr(0, kept[c]) : "";
-            shown[c] = store_.textDisplayView(c + 1, text, scratch[c]);
+            tree_.showAppendedRecord(chunk.bookmarks[r], shown);
         }
-        tree_.showAppendedRecord(table.bookmark(), shown);
-        if (stopRequested_) break;
-        if (++inBatch < limits_.batchRecords && Clock::now() - batchStart < limits_.batchTime)
-            continue;
-        if (!commit(batch)) return Outcome::Failed;
-        grid_.scrollColumns();
+    };
+
+    ImportWriter writer(table, columnTypes, limits_);
+    auto report = [&] {
         if (progress_ && file.size() > 0)
-            progress_(static_cast<int>(file.bytesRead() * 1000 / file.size()));
-        // Between batches, so that nothing the window does joins a batch of the import.
-        if (yieldToUi_) yieldToUi_();
-        if (superseded()) return Outcome::Superseded;
-        if (stopRequested_) return Outcome::Stopped;
-        batch = std::make_unique<RecordBatch>(table);
-        inBatch = 0;
-        batchStart = Clock::now();
+            progress_(static_cast<int>(file.bytesRead() * 1000 / file.size()),
+                      writer.committedRecords());
+    };
+    ImportChunk chunks[2];
+    ImportChunk* next = &chunks[0];
+    ImportChunk* handed = nullptr;
+    Outcome outcome = Outcome::Done;
+    // The next chunk is read while the writer stores the one handed over.
+    for (;;) {
+        const bool more = fill(*next);
+        if (handed) {
+            waitFor([&](auto slice) { return writer.waitUntilWritten(slice); });
+            if (!writer.failure().empty()) break;
+            if (superseded()) {
+                outcome = Outcome::Superseded;
+                break;
+            }
+            show(*handed);
+            grid_.scrollColumns();
+            if (yieldToUi_) yieldToUi_();
+        }
+        if (!more) break;
+        waitFor([&](auto slice) { return writer.waitUntilReady(slice); });
+        report();
+        // Nothing lets events through from here until the writer holds the table.
+        if (!writer.failure().empty()) break;
+        if (superseded()) {
+            outcome = Outcome::Superseded;
+            break;
+        }
+        if (stopRequested_) break;
+        writer.hand(*next);
+        handed = next;
+        next = next == &chunks[0] ? &chunks[1] : &chunks[0];
     }
-    if (!commit(batch)) return Outcome::Failed;
-    return stopRequested_ ? Outcome::Stopped : Outcome::Done;
+    writer.finish();
+    waitFor([&](auto slice) { return writer.waitUntilDone(slice); });
+    report();
+    failure_ = writer.failure();
+    if (!failure_.empty()) return Outcome::Failed;
+    return outcome == Outcome::Done && stopRequested_ ? Outcome::Stopped : outcome;
 }

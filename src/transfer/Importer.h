@@ -3,16 +3,18 @@
 // line, values into the columns by position. The first line of a file is a title line unless Ctrl
 // is held when the file begins.
 //
-// Records are committed in batches of a few thousand (or every few tens of milliseconds); between
-// two batches the window processes its events and shows how far the file has come. A stop request
-// ends the import after the current batch, keeping every record committed; so does anything that
-// changes what the grid shows (another list selected, the list removed), which supersedes it.
+// A writer thread stores the records and commits them in batches (ImportWriter), while this thread
+// reads and parses the next chunk of lines, shows the records written, lets the window's events
+// through and shows how far the file has come. A stop request ends the import after the chunk
+// being written, keeping and committing every record written; so does anything that changes what
+// the grid shows (another list selected, the list removed), which supersedes it.
 #include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/UiYield.h"
+#include "transfer/ImportWriter.h"
 
 class Dialogs;
 class ImportLineReader;
@@ -21,19 +23,17 @@ class ListGrid;
 class ListStore;
 class ListTreeController;
 
-struct ImportLimits {
-    int batchRecords = 5000;
-    std::chrono::milliseconds batchTime{30};
-};
-
 class Importer {
   public:
     Importer(ListStore& store, ListTreeController& tree, ListGrid& grid, Dialogs& dialogs,
              Keys& keys, const bool& stopRequested, const std::string& productTitle,
              UiYield yieldToUi, ImportLimits limits = {});
 
-    // Told how far the file being imported has come, in thousandths.
-    void setProgress(std::function<void(int)> progress) { progress_ = std::move(progress); }
+    // Told how far the file being imported has come, in thousandths, and how many of its records
+    // are committed.
+    void setProgress(std::function<void(int, int64_t)> progress) {
+        progress_ = std::move(progress);
+    }
 
     // Imports the files in order, or those chosen in the open dialog when fromDialog.
     void importFiles(std::vector<std::string> files, bool fromDialog);
@@ -44,6 +44,9 @@ class Importer {
   private:
     enum class Outcome { Done, Stopped, Superseded, Failed };
     Outcome appendLines(ImportLineReader& file, bool firstLineIsData);
+    // Lets the window's events through until holds(waitSlice) is true.
+    template <class Holds>
+    void waitFor(Holds holds);
     bool superseded() const;
     void warn(const std::string& text);
 
@@ -56,7 +59,7 @@ class Importer {
     const std::string& productTitle_;
     UiYield yieldToUi_;
     ImportLimits limits_;
-    std::function<void(int)> progress_;
+    std::function<void(int, int64_t)> progress_;
 
     // What was shown when the import began.
     unsigned generation_ = 0;

@@ -23,7 +23,11 @@ FormSpec sampleForm(const std::string& name = "L") {
 
 class ImportTest : public TransferFixture {
   protected:
-    ImportTest() : TransferFixture({.batchRecords = 2, .batchTime = std::chrono::hours(1)}) {}
+    // Waits for the writer block, so that the events a test scripts come once per batch.
+    ImportTest()
+        : TransferFixture({.batchRecords = 2,
+                           .batchTime = std::chrono::hours(1),
+                           .waitSlice = std::chrono::hours(1)}) {}
 
     int list = 0;
     void SetUp() override { list = addList(sampleForm()); }

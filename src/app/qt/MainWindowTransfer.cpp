@@ -43,7 +43,7 @@ ToolbarWork MainWindow::buildTransfer() {
     importer_ =
         std::make_unique<Importer>(*app.lists, *app.listTree, app.grid, dialogs_, desktop_->keys,
                                    app.transferStopRequested, app.productTitle, processEvents());
-    importer_->setProgress([this](int permille) {
+    importer_->setProgress([this](int permille, int64_t) {
         // A stop asked for keeps its caption until the import ends.
         if (context_.transferStopRequested) return;
         setToolbarText(ToolbarButton::ImportExport,
