@@ -13,25 +13,9 @@
 #include "platform/Dialogs.h"
 #include "platform/TextCodec.h"
 #include "platform/sqlite/SqliteRecordTable.h"
+#include "support/WriterHelper.h"
 
 namespace {
-
-// Any message box means the entry failed: the writer stops with the box's text.
-class FailingDialogs : public Dialogs {
-  public:
-    MessageAnswer showMessage(const std::string& text, const std::string& title, MessageIcon,
-                              MessageButtons) override {
-        std::fprintf(stderr, "%s: %s\n", gbkToUtf8(title).c_str(), gbkToUtf8(text).c_str());
-        std::exit(4);
-    }
-    std::vector<std::string> chooseOpenFiles(const std::string&, const std::string&) override {
-        return {};
-    }
-    std::string chooseSaveFile(const std::string&, const std::string&, const std::string&,
-                               int*) override {
-        return {};
-    }
-};
 
 class TypedView : public EntryPanelView {
   public:
@@ -48,22 +32,12 @@ int main(int argc, char** argv) {
     if (argc != 2) return 2;
     FailingDialogs dialogs;
     AppContext app(argv[1]);
-    openSettingsFile(app);
-    connectLists(app, std::make_unique<SqliteRecordTable>(), dialogs, {});
-    app.listTree->loadTreeFile();
-    if (app.tree.count() == 0) {
-        const FormSpec form{GBK("记录"),
-                            {{GBK("名称"), FieldType::Text, 20, 0, true},
-                             {GBK("数"), FieldType::Integer, 0, 0, false},
-                             {GBK("备注"), FieldType::LongText, 0, 0, false},
-                             {GBK("链接"), FieldType::Link, 0, 0, false}}};
-        if (!app.lists->createList(form)) return 3;
-        const int list = app.tree.addItem(-1, {form.name, TreeImage::List, TreeImage::List, 0});
-        app.tree.addItem(list, {form.fields[0].name, TreeImage::KeyField, TreeImage::KeyField, 1});
-        app.lists->saveListState(true);
-    }
-    app.tree.select(0);
-    if (app.currentList.name.empty()) return 3;
+    const FormSpec form{GBK("记录"),
+                        {{GBK("名称"), FieldType::Text, 20, 0, true},
+                         {GBK("数"), FieldType::Integer, 0, 0, false},
+                         {GBK("备注"), FieldType::LongText, 0, 0, false},
+                         {GBK("链接"), FieldType::Link, 0, 0, false}}};
+    if (!showTheOneList(app, dialogs, form)) return 3;
     TypedView view;
     EntryPanel panel(app, dialogs, view);
     panel.buildEntryControls();
