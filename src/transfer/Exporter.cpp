@@ -6,8 +6,8 @@
 #include "links/CellLinks.h"
 #include "lists/ListStore.h"
 #include "lists/ListTreeController.h"
+#include "platform/BackgroundFileWriter.h"
 #include "platform/Dialogs.h"
-#include "platform/Files.h"
 #include "platform/TextCodec.h"
 #include "transfer/ExportLine.h"
 
@@ -71,18 +71,14 @@ ExportResult Exporter::writeRows(const std::string& path, ExportEncoding encodin
     ExportResult result;
     const unsigned generation = tree_.generation();
     const bool quoted = exportQuotes(path);
-    AtomicFileWriter file;
+    BackgroundFileWriter file(yieldToUi_);
     TextConverter toUtf8("GB18030", "UTF-8", "\xEF\xBF\xBD");
     std::string text, converted;
     auto flush = [&] {
-        if (encoding == ExportEncoding::Gbk) {
-            if (!file.write(text)) return false;
-        } else {
-            toUtf8.convert(text, converted);
-            if (!file.write(converted)) return false;
-        }
+        if (encoding == ExportEncoding::Gbk) return file.write(text);
+        toUtf8.convert(text, converted);
         text.clear();
-        return true;
+        return file.write(converted);
     };
     auto fail = [&] {
         result.kind = ExportResult::Failed;
@@ -91,7 +87,8 @@ ExportResult Exporter::writeRows(const std::string& path, ExportEncoding encodin
         return result;
     };
     if (!file.open(path)) return fail();
-    if (encoding == ExportEncoding::Utf8 && !file.write("\xEF\xBB\xBF")) return fail();
+    std::string mark = "\xEF\xBB\xBF";
+    if (encoding == ExportEncoding::Utf8 && !file.write(mark)) return fail();
 
     const int columns = grid_.columnCount();
     const int rows = grid_.rowCount();
@@ -135,12 +132,14 @@ ExportResult Exporter::writeRows(const std::string& path, ExportEncoding encodin
             result.kind = ExportResult::Superseded;
             return result;
         }
-        if (text.size() >= kWriteChunk && !flush()) return fail();
+        // Waiting for the disk lets events through as well.
+        const bool flushed = text.size() >= kWriteChunk;
+        if (flushed && !flush()) return fail();
         if (stopRequested_) {
             result.kind = ExportResult::Stopped;
             break;
         }
-        if (yield() && superseded(generation, rows)) {
+        if ((yield() || flushed) && superseded(generation, rows)) {
             file.abandon();
             result.kind = ExportResult::Superseded;
             return result;
@@ -156,6 +155,10 @@ bool Exporter::readStoredLinks(StoredLinks& links) {
     const int rows = grid_.rowCount();
     ThrottledYield yield(yieldToUi_);
     std::string_view view;
+    // Sized once: growing would copy everything read so far in one go.
+    const size_t records = static_cast<size_t>(table.recordCount());
+    links.bookmarks.reserve(records);
+    links.values.reserve(records * links.columns.size());
     int record = 1;
     for (bool more = true; more;) {
         {
@@ -167,13 +170,9 @@ bool Exporter::readStoredLinks(StoredLinks& links) {
                     break;
                 }
                 links.bookmarks.push_back(table.bookmark());
-                for (int column : links.columns) {
-                    if (table.readTextView(column, view))
-                        links.bytes += view;
-                    else
-                        links.bytes += store_.fieldValueText(column);
-                    links.ends.push_back(static_cast<uint32_t>(links.bytes.size()));
-                }
+                for (int column : links.columns)
+                    links.values.push_back(links.keep(
+                        table.readTextView(column, view) ? view : store_.fieldValueText(column)));
             }
         }
         if (yield() && superseded(generation, rows)) return false;
@@ -185,8 +184,19 @@ bool Exporter::storedLink(const StoredLinks& links, size_t k, int32_t bookmark,
                           std::string_view& value) {
     auto at = std::lower_bound(links.bookmarks.begin(), links.bookmarks.end(), bookmark);
     if (at == links.bookmarks.end() || *at != bookmark) return false;
-    const size_t i = static_cast<size_t>(at - links.bookmarks.begin()) * links.columns.size() + k;
-    const size_t begin = i == 0 ? 0 : links.ends[i - 1];
-    value = std::string_view(links.bytes).substr(begin, links.ends[i] - begin);
+    value =
+        links.values[static_cast<size_t>(at - links.bookmarks.begin()) * links.columns.size() + k];
     return true;
+}
+
+std::string_view Exporter::StoredLinks::keep(std::string_view value) {
+    constexpr size_t kBlock = size_t{4} << 20;
+    if (blocks.empty() || blocks.back().capacity() - blocks.back().size() < value.size()) {
+        blocks.emplace_back();
+        blocks.back().reserve(std::max(kBlock, value.size()));
+    }
+    std::string& block = blocks.back();
+    const size_t at = block.size();
+    block.append(value);  // within the capacity reserved: the block's bytes stay where they are
+    return std::string_view(block).substr(at);
 }

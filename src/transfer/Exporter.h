@@ -9,6 +9,7 @@
 // the export early (what was written is kept and said so); anything that changes the rows shown
 // meanwhile abandons it.
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,8 +44,11 @@ class Exporter {
     struct StoredLinks {
         std::vector<int> columns;        // grid columns of link fields
         std::vector<int32_t> bookmarks;  // in table order, which is ascending
-        std::vector<size_t> ends;        // ends of each value in bytes, columns.size() per record
-        std::string bytes;
+        // columns.size() per record, into blocks that never move: one growing string would copy
+        // everything read so far at each growth, holding up the window.
+        std::vector<std::string_view> values;
+        std::deque<std::string> blocks;
+        std::string_view keep(std::string_view value);
     };
     bool readStoredLinks(StoredLinks& links);
     // The stored value of link column k of the record with that bookmark; false for a record

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+#include <set>
 
 #include "support/TransferFixture.h"
 #include "transfer/ExportLine.h"
@@ -71,6 +77,31 @@ TEST_F(ExportTest, AFailureIsReportedAndLeavesNoFileUnderTheName) {
     EXPECT_NE(dialogs.shown().back().text.find("No such file"), std::string::npos);
     EXPECT_EQ(std::filesystem::directory_iterator(dir.path() + "/folder.csv"),
               std::filesystem::directory_iterator());
+}
+
+// The disk refuses the file's bytes (here: a file-size limit, as a full disk would): the failure
+// is reported with its reason, and neither the name nor a temporary file is left behind.
+TEST_F(ExportTest, AWriteRefusedByTheDiskIsReportedAndLeavesNoFile) {
+    auto names = [&] {
+        std::set<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            found.insert(entry.path().filename().string());
+        return found;
+    };
+    const std::set<std::string> before = names();
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 16;
+    dialogs.expectSaveFile(dir.file("full.csv"));
+    dialogs.expectMessage(
+        GBK("导出失败，没有写入：") + dir.file("full.csv") + "\n" + utf8ToGbk(std::strerror(EFBIG)),
+        MessageIcon::Exclamation);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    exporter.exportList();
+    setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_EQ(names(), before);
 }
 
 TEST_F(ExportTest, StopKeepsTheRowsWrittenAndSaysSo) {
