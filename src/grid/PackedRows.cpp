@@ -216,6 +216,27 @@ GridRow PackedRows::row(size_t pos) const {
     return row;
 }
 
+bool RowBytes::Lengths::next(size_t& length) {
+    if (left_ == 0) return false;
+    --left_;
+    length = getVarint(in_);
+    return true;
+}
+
+RowBytes PackedRows::rowBytes(size_t pos, size_t count) const {
+    // One pass over the lengths: the cell bytes start after the last of them.
+    const char* lengths = rows_[pos] + sizeof(int32_t);
+    const uint64_t stored = getVarint(lengths);
+    count = std::min<size_t>(count, stored);
+    const char* data = lengths;
+    size_t bytes = 0;
+    for (uint64_t i = 0; i < stored; ++i) {
+        const size_t length = getVarint(data);
+        if (i < count) bytes += length;
+    }
+    return {lengths, data, count, bytes};
+}
+
 int32_t PackedRows::bookmark(size_t pos) const {
     int32_t value;
     std::memcpy(&value, rows_[pos], sizeof value);

@@ -14,6 +14,35 @@
 
 #include "grid/GridRow.h"
 
+// A row's cells as stored: their bytes one after another, so that a scan can look at the whole row
+// at once, and their lengths to tell where each cell ends. Valid until the next change of the rows.
+class RowBytes {
+  public:
+    RowBytes(const char* lengths, const char* data, size_t cells, size_t bytes)
+        : lengths_(lengths), data_(data), cells_(cells), bytes_(bytes) {}
+    std::string_view bytes() const { return {data_, bytes_}; }
+    size_t cellCount() const { return cells_; }
+
+    // The cells' lengths in order, one per call.
+    class Lengths {
+      public:
+        Lengths(const char* in, size_t left) : in_(in), left_(left) {}
+        // False after the last cell.
+        bool next(size_t& length);
+
+      private:
+        const char* in_;
+        size_t left_;
+    };
+    Lengths lengths() const { return {lengths_, cells_}; }
+
+  private:
+    const char* lengths_;
+    const char* data_;
+    size_t cells_;
+    size_t bytes_;
+};
+
 class PackedRows {
   public:
     size_t size() const { return rows_.size(); }
@@ -35,6 +64,8 @@ class PackedRows {
     // The cell's text, empty when the row has no such cell; valid until the next change.
     std::string_view cell(size_t pos, size_t index) const;
     size_t cellLength(size_t pos, size_t index) const;
+    // The row's first count cells (all of them when it has fewer).
+    RowBytes rowBytes(size_t pos, size_t count) const;
 
     void setBookmark(size_t pos, int32_t bookmark);
     void setCells(size_t pos, const std::vector<std::string>& cells);

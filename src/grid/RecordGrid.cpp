@@ -107,6 +107,12 @@ std::string_view RecordGrid::cellView(int row, int column) const {
     return rows_.cell(row - 1, column - 1);
 }
 
+RowBytes RecordGrid::rowBytes(int row) const {
+    std::lock_guard lock(mutex_);
+    if (!validRow(row)) return {nullptr, nullptr, 0, 0};
+    return rows_.rowBytes(row - 1, columns_.size());
+}
+
 void RecordGrid::setCellText(int row, int column, const std::string& text, bool noRedraw) {
     std::lock_guard lock(mutex_);
     if (!validRow(row) || column < 1) return;

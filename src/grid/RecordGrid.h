@@ -186,6 +186,9 @@ class RecordGrid : public ListGrid {
     std::unique_lock<std::recursive_mutex> lock() const;
     // The cell's text without a copy; valid while the caller holds lock() and no row changes.
     std::string_view cellView(int row, int column) const;
+    // The row's cells of the grid's columns, for a scan of the whole row at once; valid while the
+    // caller holds lock() and no row changes.
+    RowBytes rowBytes(int row) const;
     // New row order: row i receives the row that was number order[i - 1]; order must be a
     // permutation of 1 … rowCount (anything else changes nothing). Empties the selection; no
     // repaint.

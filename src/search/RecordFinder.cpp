@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kRowsPerSlice = 4096;
+constexpr int kRowsPerSlice = 16384;
 
 }  // namespace
 
@@ -38,10 +38,8 @@ int RecordFinder::findRow(const TextMatcher& matcher, int from, int to) {
         {
             auto lock = grid_.lock();
             const int last = std::min({to, grid_.rowCount(), row + kRowsPerSlice - 1});
-            const int columns = grid_.columnCount();
             for (; row <= last; ++row)
-                for (int c = 1; c <= columns; ++c)
-                    if (matcher.matches(grid_.cellView(row, c))) return row;
+                if (matcher.matchesAnyCell(grid_.rowBytes(row))) return row;
             // Rows removed meanwhile: nothing is left to look at.
             if (row <= to && row > grid_.rowCount()) return 0;
         }

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdint>
+#include <random>
+
 #include "grid/RecordGrid.h"
 #include "lists/ListTree.h"
+#include "platform/GbkText.h"
 #include "platform/TextCodec.h"
 #include "search/RecordFinder.h"
 #include "search/TextMatch.h"
@@ -100,6 +105,92 @@ TEST(TextMatcher, LatinCaseFoldsAndMatchesStartOnCharacterBoundaries) {
     for (const Case& c : cases)
         EXPECT_EQ(TextMatcher(c.pattern).matches(c.text), c.matches)
             << gbkToUtf8(c.pattern) << " in " << gbkToUtf8(c.text);
+}
+
+// A row of cells as the grid stores them, looked at through its first `columns` cells.
+bool rowMatches(const std::string& pattern, const std::vector<std::string>& cells,
+                size_t columns = SIZE_MAX) {
+    PackedRows rows;
+    rows.insert(0, cells, 7);
+    return TextMatcher(pattern).matchesAnyCell(rows.rowBytes(0, columns));
+}
+
+TEST(TextMatcher, RowsMatchWithinOneCellOnly) {
+    struct Case {
+        std::string pattern;
+        std::vector<std::string> cells;
+        bool matches;
+    };
+    const std::string shang = GBK("丄");  // 81 41
+    const std::vector<Case> cases = {
+        {"needle", {"xnee", "dlex"}, false},  // across a cell boundary
+        {"needle", {"xnee", "dlex", "a NEEDLE"}, true},
+        {"lex", {"xnee", "dlex"}, true},
+        {"A", {shang, shang}, false},       // trail bytes only
+        {"A", {shang, shang + "A"}, true},  // after a character in a later cell
+        {"AA", {"x" + shang, "A"}, false},  // trail byte + next cell
+        {"\\", {GBK("淺淺")}, false},       // 9C 5C 9C 5C: both backslashes are trail bytes
+        {"0.0.1", {"127.0", "0.1", "127.0.0.1"}, true},  // no letters at all
+        {"0.0.1", {"127.0", ".0.1"}, false},
+        {"longer than the cell", {"longer", "than the cell"}, false},
+        {"longer than the row", {"row"}, false},
+        {"q", {"", "", "Q"}, true},  // empty cells before the match
+        {"aqa", {"qa", "aq", "aQA"}, true},
+        {"aqa", {"qa", "aq", "aqb"}, false},
+        {"", {}, false},  // a row without cells has nothing to match
+        {"", {""}, true},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const auto& cell : c.cells) shown += "[" + gbkToUtf8(cell) + "]";
+        EXPECT_EQ(rowMatches(c.pattern, c.cells), c.matches)
+            << gbkToUtf8(c.pattern) << " in " << shown;
+    }
+    // Cells beyond the grid's columns are not looked at.
+    EXPECT_FALSE(rowMatches("hidden", {"a", "b", "hidden"}, 2));
+    EXPECT_TRUE(rowMatches("hidden", {"a", "b", "hidden"}, 3));
+}
+
+// The matching rule written plainly: at each character boundary of each cell, the pattern's bytes
+// compared with the cell's, a Latin letter of the pattern also equal to its capital.
+bool plainMatch(const std::string& pattern, const std::vector<std::string>& cells) {
+    std::vector<bool> letter(pattern.size(), false);
+    for (size_t p = 0; p < pattern.size();) {
+        const size_t length = charLengthAt(pattern, p);
+        letter[p] = length == 1 && std::isalpha(static_cast<unsigned char>(pattern[p]));
+        p += length;
+    }
+    const auto same = [&](char text, size_t k) {
+        if (!letter[k]) return text == pattern[k];
+        return std::tolower(static_cast<unsigned char>(text)) ==
+               std::tolower(static_cast<unsigned char>(pattern[k]));
+    };
+    for (const auto& cell : cells)
+        for (size_t start = 0; start <= cell.size(); start += charLengthAt(cell, start)) {
+            size_t k = 0;
+            while (k < pattern.size() && start + k < cell.size() && same(cell[start + k], k)) ++k;
+            if (k == pattern.size()) return true;
+            if (start == cell.size()) break;
+        }
+    return false;
+}
+
+TEST(TextMatcher, RandomRowsAgreeWithThePlainRule) {
+    // Bytes that make the fast scan's mistakes likely: letters in both cases that are also GBK
+    // second bytes, lead bytes, a backslash that is 淺's second byte, digits and dots.
+    const std::string alphabet = "aAqQzZ\x81\x9c\x5c\x41.1 |";
+    std::mt19937 random(20261212);
+    const auto text = [&](size_t most) {
+        std::string out(random() % (most + 1), ' ');
+        for (char& c : out) c = alphabet[random() % alphabet.size()];
+        return out;
+    };
+    for (int round = 0; round < 20000; ++round) {
+        std::vector<std::string> cells(random() % 4);
+        for (auto& cell : cells) cell = text(12);
+        const std::string pattern = text(4);
+        ASSERT_EQ(rowMatches(pattern, cells), plainMatch(pattern, cells)) << "round " << round;
+    }
 }
 
 TEST_F(RecordFinderTest, TreeSearchStartsAfterTheSelectionAndWraps) {
