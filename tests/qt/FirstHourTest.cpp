@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 #include <memory>
@@ -29,6 +30,7 @@
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtText.h"
 #include "support/DialogAnswers.h"
+#include "support/DropFiles.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/StoredFiles.h"
 #include "support/UserActions.h"
@@ -90,7 +92,11 @@ class FirstHourTest : public QObject {
               &FirstHourTest::theFieldCheckAsksTheLocalServer,
               &FirstHourTest::aValueNodeFiltersTheRecords,
               &FirstHourTest::aColumnTitleSortsBothWays, &FirstHourTest::selectedRecordsAreRemoved,
-              &FirstHourTest::theListIsExportedToCsv, &FirstHourTest::theSecondListIsRenamedInPlace,
+              &FirstHourTest::theListIsExportedToCsv,
+              &FirstHourTest::theFindBarFindsInTheRecordsAndInTheTree,
+              &FirstHourTest::theExportIsImportedIntoTheOtherList,
+              &FirstHourTest::aUtf8FileIsDroppedOnTheGrid,
+              &FirstHourTest::theSecondListIsRenamedInPlace,
               &FirstHourTest::theWindowIsArrangedAndClosed,
               &FirstHourTest::theFilesOnDiskHoldEverything,
               &FirstHourTest::theNextStartShowsEverythingAsItWas}) {
@@ -283,9 +289,7 @@ class FirstHourTest : public QObject {
         CHECK_BOXES();
         QCOMPARE(gridColumn(grid(), 9), (QStringList{"淘宝首页", "京东首页"}));
         // Values whose last record went have no node any more.
-        QStringList outline = kOutlineAtTheEnd;
-        outline[7] = QStringLiteral("全类型1");
-        QCOMPARE(treeOutline(tree()), outline);
+        QCOMPARE(treeOutline(tree()), kFirstListOutline + kEmptySecondList);
     }
 
     // 导入导出, No for export, a file name typed into the real save dialog.
@@ -309,7 +313,101 @@ class FirstHourTest : public QObject {
         QCOMPARE(lines[3], QString());
     }
 
+    // 查找记录 shows the find bar; 查找 selects the next matching record, then, with 查树 ticked,
+    // the next matching tree item, whose records the grid then shows.
+    void theFindBarFindsInTheRecordsAndInTheTree() {
+        click(ToolbarButton::FindRecords);
+        FindBox& find = *window().findBox();
+        QVERIFY(find.isVisible());
+        // Letters of another case, in the 地址 text of 京东 only.
+        typeText(find.findText(), QStringLiteral("/JD"));
+        QTest::mouseClick(find.findButton(), Qt::LeftButton);
+        QCOMPARE(grid().firstSelectedRow(), rowShowing(1, "京东"));
+        // Rows below the selection first, then from the top: the only match is found again.
+        QTest::mouseClick(find.findButton(), Qt::LeftButton);
+        QCOMPARE(grid().firstSelectedRow(), rowShowing(1, "京东"));
+        // A link's address is not what the grid shows: no match, and the button says so for a
+        // second while the window goes on.
+        find.findText()->selectAll();
+        typeText(find.findText(), QStringLiteral("127.0.0.1/tb"));
+        QString captionDuringTheWait;
+        QTimer::singleShot(300, [&] { captionDuringTheWait = find.findButton()->text(); });
+        QTest::mouseClick(find.findButton(), Qt::LeftButton);
+        QCOMPARE(captionDuringTheWait, QStringLiteral("找不到！"));
+        QCOMPARE(find.findButton()->text(), QStringLiteral("查找"));
+        QCOMPARE(grid().firstSelectedRow(), rowShowing(1, "京东"));
+
+        QTest::mouseClick(find.searchTree(), Qt::LeftButton);
+        QVERIFY(find.searchTree()->isChecked());
+        find.findText()->selectAll();
+        typeText(find.findText(), QStringLiteral("淘宝"));
+        QTest::mouseClick(find.findButton(), Qt::LeftButton);
+        QCOMPARE(window().treeView()->currentIndex(), treeNode(tree(), {kForm, "名称", "淘宝"}));
+        QCOMPARE(gridColumn(grid(), 9), QStringList{"淘宝首页"});
+        QTest::mouseClick(find.findButton(), Qt::LeftButton);
+        QCOMPARE(window().treeView()->currentIndex(),
+                 treeNode(tree(), {kForm, "网站", "淘宝首页"}));
+        QCOMPARE(gridColumn(grid(), 1), QStringList{"淘宝"});
+
+        // The bar as it was: empty, 查树 off, hidden; the whole list shown again.
+        QTest::mouseClick(find.searchTree(), Qt::LeftButton);
+        find.findText()->selectAll();
+        QTest::keyClick(find.findText(), Qt::Key_Delete);
+        click(ToolbarButton::FindRecords);
+        QVERIFY(!find.isVisible());
+        clickNode({kForm});
+        QCOMPARE(gridColumn(grid(), 9), (QStringList{"京东首页", "淘宝首页"}));
+    }
+
+    // 导入导出, Yes for import, the export typed into the real open dialog: the other list of the
+    // same form gets every value back, typed fields included.
+    void theExportIsImportedIntoTheOtherList() {
+        clickNode({"全类型1"});
+        QCOMPARE(grid().rowCount(), 0);
+        answers_.expectMessage(QStringLiteral("导入选[是]或直接拖放，导出选[否]，否则选[取消]"),
+                               QMessageBox::Yes);
+        answers_.expectFiles({path(QStringLiteral("导出.csv"))});
+        click(ToolbarButton::ImportExport);
+        CHECK_BOXES();
+        QCOMPARE(gridColumn(grid(), 1), (QStringList{"淘宝", "京东"}));
+        QCOMPARE(gridColumn(grid(), 4), (QStringList{"12", "3"}));
+        QCOMPARE(gridColumn(grid(), 9), (QStringList{"淘宝首页", "京东首页"}));
+        QCOMPARE(gridColumn(grid(), 10), (QStringList{"", "127.0.0.1(u)"}));
+        QCOMPARE(treeOutline(tree()).mid(kFirstListOutline.size()),
+                 (QStringList{"全类型1", "  名称", "    淘宝", "    京东", "  网站", "    淘宝首页",
+                              "    京东首页"}));
+        // On disk, the same stored values as the exported list's, record by record.
+        const QString from = path(kDataFolder + QStringLiteral("/全类型.edb"));
+        const QString to = path(kDataFolder + QStringLiteral("/全类型1.edb"));
+        for (int column = 1; column <= int(kFields.size()); ++column)
+            QCOMPARE(readStoredColumn(to, column), reversed(readStoredColumn(from, column)));
+    }
+
+    // A UTF-8 file, as most Linux programs write them, dropped from a file manager onto the grid.
+    void aUtf8FileIsDroppedOnTheGrid() {
+        const QString file = path(QStringLiteral("新客户.csv"));
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(QStringLiteral("名称,地址,时间,数量,价格,有效,说明,自由时间,网站\n"
+                                 "阿里巴巴,127.0.0.1/al,,42,,,,,阿里首页||http://127.0.0.1/al\n")
+                      .toUtf8());
+        out.close();
+        dropFiles(window().dataCanvas()->widget(), {file});
+        QTRY_COMPARE(gridColumn(grid(), 1), (QStringList{"淘宝", "京东", "阿里巴巴"}));
+        QCOMPARE(gridColumn(grid(), 4).last(), QStringLiteral("42"));
+        QCOMPARE(gridColumn(grid(), 9).last(), QStringLiteral("阿里首页"));
+        const QString table = path(kDataFolder + QStringLiteral("/全类型1.edb"));
+        QCOMPARE(readStoredColumn(table, 1), (QStringList{"淘宝", "京东", "阿里巴巴"}));
+        QCOMPARE(readStoredColumn(table, 9).last(),
+                 QStringLiteral("阿里首页||http://127.0.0.1/al"));
+        QCOMPARE(treeOutline(tree()).mid(kFirstListOutline.size()),
+                 (QStringList{"全类型1", "  名称", "    淘宝", "    京东", "    阿里巴巴", "  网站",
+                              "    淘宝首页", "    京东首页", "    阿里首页"}));
+    }
+
     void theSecondListIsRenamedInPlace() {
+        // A click on the node already selected would open its editor by itself.
+        clickNode({kForm});
         clickNode({"全类型1"});
         QTest::keyClick(window().treeView(), Qt::Key_F2);
         auto* editor = window().treeView()->viewport()->findChild<QLineEdit*>();
@@ -383,7 +481,7 @@ class FirstHourTest : public QObject {
         QCOMPARE(checkedStatus(results[1]), 404);
         QCOMPARE(readStoredColumn(table, 10), (QStringList{"u||p||127.0.0.1", "||||"}));
         QCOMPARE(readStoredColumn(path(kDataFolder + QStringLiteral("/客户名单.edb")), 1),
-                 QStringList());
+                 (QStringList{"淘宝", "京东", "阿里巴巴"}));
     }
 
     void theNextStartShowsEverythingAsItWas() {
@@ -420,9 +518,13 @@ class FirstHourTest : public QObject {
         {{"淘宝", "SERVER/tb", "", "12", "", "", "", "", "淘宝首页", "http://127.0.0.1/tb"}, ""},
         {{"", "SERVER/jdm", "", "7", "", "", "", "", "京东手机", "http://127.0.0.1/jdm"}, "京东"},
         {{"百度", "SERVER/bd", "", "100", "", "", "", "", "百度首页", "http://127.0.0.1/bd"}, ""}};
-    const QStringList kOutlineAtTheEnd = {"全类型", "  名称",       "    京东",     "    淘宝",
-                                          "  网站", "    京东首页", "    淘宝首页", "客户名单",
-                                          "  名称", "  网站"};
+    const QStringList kFirstListOutline = {"全类型", "  名称",       "    京东",    "    淘宝",
+                                           "  网站", "    京东首页", "    淘宝首页"};
+    const QStringList kEmptySecondList = {"全类型1", "  名称", "  网站"};
+    const QStringList kOutlineAtTheEnd =
+        kFirstListOutline + QStringList{"客户名单",     "  名称",       "    淘宝",
+                                        "    京东",     "    阿里巴巴", "  网站",
+                                        "    淘宝首页", "    京东首页", "    阿里首页"};
 
     // The addresses the field check asks: loopback only; /tb answers 404.
     LoopbackHttpServer server_{[](const std::string& target) {
