@@ -1,5 +1,7 @@
 #include "transfer/CsvLine.h"
 
+#include <algorithm>
+
 #include "platform/GbkText.h"
 
 namespace {
@@ -10,6 +12,27 @@ std::string& nextValue(std::vector<std::string>& values, size_t& count) {
     std::string& value = values[count++];
     value.clear();
     return value;
+}
+
+// The bytes that may change the state: anything else is copied or skipped as it is.
+constexpr bool isSpecial(unsigned char b) {
+    return b == '"' || b == '\'' || b == ',' || b == '\\';
+}
+
+// Where the run of ordinary characters from p ends: ASCII bytes that change nothing, and whole
+// double-byte characters (whose second byte may look like an ASCII quote or backslash).
+size_t ordinaryRunEnd(std::string_view line, size_t p) {
+    const size_t n = line.size();
+    while (p < n) {
+        const unsigned char b = static_cast<unsigned char>(line[p]);
+        if (b < 0x80) {
+            if (isSpecial(b)) break;
+            ++p;
+        } else {
+            p += charLengthAt(line, p);
+        }
+    }
+    return std::min(p, n);
 }
 
 }  // namespace
@@ -24,6 +47,16 @@ void parseCsvLine(std::string_view line, std::vector<std::string>& values) {
     bool endsWithSeparator = false;
     const size_t n = line.size();
     for (size_t p = 0; p < n;) {
+        if (!escaped) {
+            // Most of a line is ordinary characters: taken a run at a time.
+            const size_t end = ordinaryRunEnd(line, p);
+            if (end > p) {
+                if (quote) quoted->append(line.substr(p, end - p));
+                endsWithSeparator = false;
+                p = end;
+                continue;
+            }
+        }
         const size_t length = charLengthAt(line, p);
         const char c = length == 1 ? line[p] : 0;
         endsWithSeparator = false;

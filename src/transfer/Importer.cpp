@@ -172,24 +172,14 @@ Importer::Outcome Importer::appendLines(ImportLineReader& file, bool firstLineIs
     };
     ImportChunk chunks[2];
     ImportChunk* next = &chunks[0];
-    ImportChunk* handed = nullptr;
+    ImportChunk* handed = nullptr;  // with the writer, not shown yet
     Outcome outcome = Outcome::Done;
-    // The next chunk is read while the writer stores the one handed over.
+    // The next chunk is read while the writer stores the one handed over, and the next is handed
+    // over before the one written is shown, so the writer seldom waits for this thread.
     for (;;) {
-        const bool more = fill(*next);
-        if (handed) {
-            waitFor([&](auto slice) { return writer.waitUntilWritten(slice); });
-            if (!writer.failure().empty()) break;
-            if (superseded()) {
-                outcome = Outcome::Superseded;
-                break;
-            }
-            show(*handed);
-            grid_.scrollColumns();
-            if (yieldToUi_) yieldToUi_();
-        }
-        if (!more) break;
-        waitFor([&](auto slice) { return writer.waitUntilReady(slice); });
+        const bool more = !stopRequested_ && fill(*next);
+        if (handed) waitFor([&](auto slice) { return writer.waitUntilWritten(slice); });
+        if (more) waitFor([&](auto slice) { return writer.waitUntilReady(slice); });
         report();
         // Nothing lets events through from here until the writer holds the table.
         if (!writer.failure().empty()) break;
@@ -197,10 +187,16 @@ Importer::Outcome Importer::appendLines(ImportLineReader& file, bool firstLineIs
             outcome = Outcome::Superseded;
             break;
         }
-        if (stopRequested_) break;
-        writer.hand(*next);
+        const bool handing = more && !stopRequested_;
+        if (handing) writer.hand(*next);
+        if (handed) {
+            show(*handed);
+            grid_.scrollColumns();
+        }
+        if (!handing) break;
         handed = next;
         next = next == &chunks[0] ? &chunks[1] : &chunks[0];
+        if (yieldToUi_) yieldToUi_();
     }
     writer.finish();
     waitFor([&](auto slice) { return writer.waitUntilDone(slice); });
