@@ -1,31 +1,15 @@
 #include "search/TreeItemReader.h"
 
 #include "lists/TreeItem.h"
-#include "platform/GbkText.h"
-
-namespace {
-
-// Latin capitals made small, inside single-byte characters only: a GBK character's second byte
-// may be a letter and stays as it is.
-std::string smallLetters(std::string_view text) {
-    std::string out(text);
-    for (size_t p = 0; p < out.size();) {
-        size_t length = charLengthAt(out, p);
-        if (length == 1 && out[p] >= 'A' && out[p] <= 'Z') out[p] = static_cast<char>(out[p] + 32);
-        p += length;
-    }
-    return out;
-}
-
-}  // namespace
+#include "search/TextMatch.h"
 
 int TreeItemReader::findNextItem(int after, std::string_view pattern) const {
-    std::string wanted = smallLetters(pattern);
+    const TextMatcher matcher(pattern);
     TreeItemRecord record;
     size_t pos = 0;
     for (int index = 0; readTreeItemRecord(itemData_, pos, record); ++index) {
         if (index <= after) continue;
-        if (findText(smallLetters(record.text), wanted) != std::string::npos) return index;
+        if (matcher.matches(record.text)) return index;
     }
     return -1;
 }
