@@ -7,44 +7,17 @@
 # Usage: scripts/trial-entry.sh [BUILD-FOLDER] [SCREENSHOT-FOLDER]
 set -euo pipefail
 export LC_ALL=C.UTF-8
-root="$(cd "$(dirname "$0")/.." && pwd)"
-build="$(cd "${1:-$root/build}" && pwd)"
-shots="$(mkdir -p "${2:-$(mktemp -d)}" && cd "${2:-.}" && pwd)"
+source "$(dirname "$0")/lib-xtrial.sh"
+trialFolders "$@"
 run="$(mktemp -d)"
+removeAtExit+=("$run")
 cp "$build/listaro" "$run/"
-pids=()
-cleanup() {
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$run"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-step() { echo "-- $*"; }
-waitFor() { # waitFor DESCRIPTION SECONDS COMMAND...
-    local what="$1" seconds="$2"; shift 2
-    for _ in $(seq $((seconds * 10))); do "$@" && return 0; sleep 0.1; done
-    fail "$what"
-}
-
-# A display no server answers on: other users' servers may be invisible in this /tmp.
-display=93
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ] ||
-    xdpyinfo -display ":$display" >/dev/null 2>&1; do display=$((display + 1)); done
-export DISPLAY=":$display"
-Xvfb "$DISPLAY" -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 & pids+=($!)
-xServerUp() { xdpyinfo >/dev/null 2>&1; }
-waitFor "the X server did not start" 10 xServerUp
-openbox >/dev/null 2>&1 & pids+=($!)
-wmUp() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window; }
-waitFor "the window manager did not start" 10 wmUp
+startX 1280x900
 
 windowNamed() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
-mainWindow() { windowNamed "^澄溪·表单录入台 v"; }
 designer() { windowNamed "^表单设计器"; }
 panel() { windowNamed "^数据录入面板"; }
 isShown() { [ -n "$(windowNamed "$1")" ]; }
-shot() { sleep 0.5; import -window root "$shots/$1.png"; echo "   screenshot $shots/$1.png"; }
 # click WINDOW X Y: a left click at client coordinates of the window.
 click() { xdotool mousemove --window "$1" "$2" "$3" sleep 0.3 click 1 sleep 0.7; }
 # xdotool maps each Chinese character to a spare key for a moment; on a busy machine the program

@@ -5,24 +5,10 @@
 # and the stored PING texts are printed.
 # Usage: scripts/trial-field-check.sh [BUILD-FOLDER] [SCREENSHOT-FOLDER]
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
-build="$(cd "${1:-$root/build}" && pwd)"
-shots="$(mkdir -p "${2:-$(mktemp -d)}" && cd "${2:-.}" && pwd)"
+source "$(dirname "$0")/lib-xtrial.sh"
+trialFolders "$@"
 run="$(mktemp -d)"
-pids=()
-cleanup() {
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$run"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-step() { echo "-- $*"; }
-waitFor() { # waitFor DESCRIPTION SECONDS COMMAND...
-    local what="$1" seconds="$2"; shift 2
-    for _ in $(seq $((seconds * 10))); do "$@" && return 0; sleep 0.1; done
-    fail "$what"
-}
+removeAtExit+=("$run")
 
 # The test servers: one port answering by path, and one port nobody listens on.
 port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
@@ -43,22 +29,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
 http.server.ThreadingHTTPServer(("127.0.0.1", int(sys.argv[1])), Handler).serve_forever()
 EOF
 
-display=93
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-export DISPLAY=":$display"
-Xvfb "$DISPLAY" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 & pids+=($!)
-xServerUp() { xdpyinfo >/dev/null 2>&1; }
-waitFor "the X server did not start" 10 xServerUp
-openbox >/dev/null 2>&1 & pids+=($!)
+startX 1280x800
 
 cp "$build/listaro" "$run/listaro"
-title="澄溪·表单录入台 v"
-mainWindow() { xdotool search --onlyvisible --name "^$title" 2>/dev/null | head -1; }
-shown() { [ -n "$(mainWindow)" ]; }
 startProgram() {
     "$run/listaro" >/dev/null 2>&1 & program=$!
     pids+=($program)
-    waitFor "no main window" 60 shown
+    waitFor "no main window" 60 mainWindowShown
     xdotool windowsize --sync "$(mainWindow)" 1200 700
     sleep 1.5
 }
@@ -66,7 +43,6 @@ stopProgram() {
     xdotool windowactivate --sync "$(mainWindow)" key --clearmodifiers alt+F4
     waitFor "the program did not end" 20 bash -c "! kill -0 $program 2>/dev/null"
 }
-shot() { sleep 0.5; import -window root "$shots/$1.png"; echo "   screenshot $shots/$1.png"; }
 clickAt() { xdotool mousemove --window "$(mainWindow)" "$1" "$2" sleep 0.2 click 1 sleep 0.5; }
 confirm() { sleep 1; xdotool key --clearmodifiers Return; }
 # Client coordinates of toolbar buttons, as laid out in a 1200-pixel window.

@@ -14,15 +14,8 @@ build="$(realpath "${1:-$root/build}")"
 work=$(mktemp -d)
 shots="${2:-$work/shots}"
 mkdir -p "$shots" "$work/run"
-pids=()
-cleanup() {
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work/run"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-step() { echo "-- $*"; }
+source "$root/scripts/lib-xtrial.sh"
+removeAtExit+=("$work/run")
 
 # The lists, made offscreen before any X server runs.
 printf '%%PDF-1.4\n' >"$work/manual.pdf"
@@ -30,13 +23,7 @@ cp "$build/listaro" "$work/run/listaro"
 QT_QPA_PLATFORM=offscreen "$build/tests/helpers/trial_lists" "$work/run" "$work/manual.pdf" ||
     fail "the lists could not be prepared"
 
-display=93
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-export DISPLAY=":$display"
-Xvfb "$DISPLAY" -screen 0 1600x900x24 -nolisten tcp >/dev/null 2>&1 & pids+=($!)
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >/dev/null 2>&1 & pids+=($!)
-sleep 1
+startX 1600x900
 
 # What the desktop is asked to open lands in a log instead of a browser or viewer.
 mkdir -p "$work/bin"
@@ -48,16 +35,7 @@ chmod +x "$work/bin/xdg-open"
 export PATH="$work/bin:$PATH"
 (cd "$work/run" && exec ./listaro) & app=$!; pids+=($app)
 
-title="澄溪·表单录入台 v"
-shot() { import -window root "$shots/$1.png"; echo "   screenshot $shots/$1.png"; }
-mainWindow() { xdotool search --onlyvisible --name "^$title" 2>/dev/null | head -1; }
-waitFor() { # waitFor DESCRIPTION COMMAND...: up to 20 s
-    local what="$1"; shift
-    for _ in $(seq 200); do "$@" && return 0; sleep 0.1; done
-    fail "$what"
-}
-isShown() { [ -n "$(mainWindow)" ]; }
-waitFor "the main window did not appear" isShown
+waitFor "the main window did not appear" 20 mainWindowShown
 win=$(mainWindow)
 xdotool windowactivate --sync "$win"
 sleep 1
@@ -86,7 +64,7 @@ linkCell() { clickAt 582 $((82 + 30 * ($1 - 1))); }
 question() { xdotool search --onlyvisible --name '^澄溪·表单录入台$' 2>/dev/null | head -1; }
 hasQuestion() { [ -n "$(question)" ]; }
 answerOk() {
-    waitFor "no question was asked" hasQuestion
+    waitFor "no question was asked" 20 hasQuestion
     shot "$1"
     xdotool windowactivate --sync "$(question)" key Return
     sleep 1

@@ -11,48 +11,22 @@ program="$(realpath "${1:-$root/build/listaro}")"
 work=$(mktemp -d)
 shots="${2:-$work/shots}"
 mkdir -p "$shots" "$work/run"
-pids=()
-cleanup() {
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work/run"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-step() { echo "-- $*"; }
-
-# A display number nobody uses.
-display=91
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-export DISPLAY=":$display"
-Xvfb "$DISPLAY" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 & pids+=($!)
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >/dev/null 2>&1 & pids+=($!)
-sleep 1
-trayer --edge top --align right --widthtype pixel --width 120 --heighttype pixel --height 32 \
-    --SetDockType true --SetPartialStrut true --transparent false --tint 0x404040 \
-    >/dev/null 2>&1 & pids+=($!)
-sleep 1
+source "$root/scripts/lib-xtrial.sh"
+removeAtExit+=("$work/run")
+startX 1280x800
+startTray
 
 cp "$program" "$work/run/listaro"
 (cd "$work/run" && exec ./listaro) & app=$!; pids+=($app)
 
-title="澄溪·表单录入台 v"
-shot() { import -window root "$shots/$1.png"; echo "   screenshot $shots/$1.png"; }
-mainWindow() { xdotool search --name "^$title" 2>/dev/null | head -1; }
-visibleMain() { xdotool search --onlyvisible --name "^$title" 2>/dev/null | head -1; }
-waitFor() { # waitFor DESCRIPTION COMMAND...: up to 20 s
-    local what="$1"; shift
-    for _ in $(seq 200); do "$@" && return 0; sleep 0.1; done
-    fail "$what"
-}
-isShown() { [ -n "$(visibleMain)" ]; }
+# The main window, shown or not.
+anyMainWindow() { xdotool search --name "^$programTitle" 2>/dev/null | head -1; }
 # Hidden: withdrawn, so neither shown nor minimised (a minimised window is unmapped as well).
-isHidden() { [ -z "$(visibleMain)" ] && ! isMinimised && kill -0 "$app" 2>/dev/null; }
-isMinimised() { xprop -id "$(mainWindow)" WM_STATE 2>/dev/null | grep -q 'window state: Iconic'; }
-isNormal() { xprop -id "$(mainWindow)" WM_STATE 2>/dev/null | grep -q 'window state: Normal'; }
+isHidden() { ! mainWindowShown && ! isMinimised && kill -0 "$app" 2>/dev/null; }
+isMinimised() { xprop -id "$(anyMainWindow)" WM_STATE 2>/dev/null | grep -q 'window state: Iconic'; }
+isNormal() { xprop -id "$(anyMainWindow)" WM_STATE 2>/dev/null | grep -q 'window state: Normal'; }
 
-waitFor "the main window did not appear" isShown
+waitFor "the main window did not appear" 20 mainWindowShown
 sleep 1
 # The icon is the small window the tray embeds, named after the program: its centre is where a user
 # clicks.
@@ -66,30 +40,30 @@ iconAt() {
     [ -n "$found" ] || return 1
     read -r iconX iconY <<<"$found"
 }
-waitFor "the program put no icon into the tray" iconAt
+waitFor "the program put no icon into the tray" 20 iconAt
 # A pause after each click, as a user makes: two quick clicks are a double click.
 clickIcon() { xdotool mousemove "$iconX" "$iconY" sleep 0.2 click "$1" sleep 0.8; }
 shot 1-started
 
 step "left click hides the window"
 clickIcon 1
-waitFor "the window is still shown after a left click on the icon" isHidden
+waitFor "the window is still shown after a left click on the icon" 20 isHidden
 shot 2-hidden
 
 step "a second left click shows it again"
 clickIcon 1
-waitFor "the window did not come back after a second left click" isShown
+waitFor "the window did not come back after a second left click" 20 mainWindowShown
 shot 3-shown-again
 
 step "a minimised window, hidden and shown from the icon, comes back restored"
-xdotool windowminimize "$(mainWindow)"
-waitFor "the window manager did not minimise the window" isMinimised
+xdotool windowminimize "$(anyMainWindow)"
+waitFor "the window manager did not minimise the window" 20 isMinimised
 clickIcon 1
-waitFor "a left click did not hide the minimised window" isHidden
+waitFor "a left click did not hide the minimised window" 20 isHidden
 clickIcon 1
-waitFor "the minimised window did not come back" isShown
-waitFor "the window came back minimised" isNormal
-eval "$(xdotool getwindowgeometry --shell "$(mainWindow)")"
+waitFor "the minimised window did not come back" 20 mainWindowShown
+waitFor "the window came back minimised" 20 isNormal
+eval "$(xdotool getwindowgeometry --shell "$(anyMainWindow)")"
 echo "   window back at $X,$Y size ${WIDTH}x$HEIGHT on a 1280x800 screen"
 shot 4-restored
 
@@ -100,17 +74,17 @@ noQuestion() { [ -z "$(questionBox)" ]; }
 
 step "right click asks the exit question; Cancel keeps the program"
 clickIcon 3
-waitFor "a right click did not ask the exit question" hasQuestion
+waitFor "a right click did not ask the exit question" 20 hasQuestion
 shot 5-exit-question
 xdotool windowactivate --sync "$(questionBox)" key Escape
-waitFor "the question did not go away on Cancel" noQuestion
+waitFor "the question did not go away on Cancel" 20 noQuestion
 sleep 1
 kill -0 "$app" 2>/dev/null || fail "the program ended although the question was cancelled"
-isShown || fail "the window is gone after the question was cancelled"
+mainWindowShown || fail "the window is gone after the question was cancelled"
 
 step "right click and OK end the program with exit code 0"
 clickIcon 3
-waitFor "a right click did not ask the exit question" hasQuestion
+waitFor "a right click did not ask the exit question" 20 hasQuestion
 xdotool windowactivate --sync "$(questionBox)" key Return
 for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$app" 2>/dev/null && fail "the program still runs after OK"
