@@ -17,7 +17,8 @@ void openSettingsFile(AppContext& context) {
     context.settings.open(settingsFilePath(context));
 }
 
-void prepareFormLibrary(AppContext& context) {
-    loadLibrary(context.formLibrary, context.settings);
+std::string prepareFormLibrary(AppContext& context) {
+    const std::vector<int> leftOut = loadLibrary(context.formLibrary, context.settings);
     if (context.formLibrary.empty()) seedSampleForm(context.formLibrary, context.settings);
+    return leftOutFormsMessage(leftOut);
 }

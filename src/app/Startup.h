@@ -11,8 +11,9 @@ const std::string& productTitle();
 // missing). Without write access the store works in memory; start-up goes on either way.
 void openSettingsFile(AppContext& context);
 
-// Loads the form library and, when it is empty, seeds the sample form and loads again.
-void prepareFormLibrary(AppContext& context);
+// Loads the form library and, when it is empty, seeds the sample form and loads again. Returns
+// why stored forms were left out (GBK), empty when none were.
+std::string prepareFormLibrary(AppContext& context);
 
 // The settings file's path: run directory + "/" + product title + ".ini".
 std::string settingsFilePath(const AppContext& context);

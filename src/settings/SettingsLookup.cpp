@@ -17,6 +17,15 @@ bool endsLine(std::string_view content, size_t pos) {
     return pos == content.size() || content.substr(pos, 2) == kLineEnd;
 }
 
+// A line "[...]" whose "]" is a character of its own, not the second byte of one: the header lines
+// that findHeaderBetween finds.
+bool isHeaderLine(std::string_view line) {
+    if (line.size() < 2 || line.front() != '[' || line.back() != ']') return false;
+    size_t at = 0;
+    while (at < line.size() - 1) at += charLengthAt(line, at);
+    return at == line.size() - 1;
+}
+
 }  // namespace
 
 std::optional<SectionPlace> locateSection(std::string_view content, std::string_view section) {
@@ -56,4 +65,22 @@ std::optional<KeyPlace> locateKey(std::string_view content, const SectionPlace& 
     size_t valueBegin = keyStart + key.size() + 1;
     size_t valueEnd = findText(content, kLineEnd, valueBegin);
     return KeyPlace{keyStart, valueBegin, valueEnd == npos ? content.size() : valueEnd};
+}
+
+std::vector<std::pair<std::string_view, KeyPlace>> locateKeyLines(std::string_view content,
+                                                                  const SectionPlace& section) {
+    std::vector<std::pair<std::string_view, KeyPlace>> lines;
+    // No character holds CR or LF (see charLengthAt), so every CR LF ends a line.
+    for (size_t at = content.find(kLineEnd, section.closing + 1); at != npos;) {
+        const size_t begin = at + kLineEnd.size();
+        at = content.find(kLineEnd, begin);
+        const size_t end = at == npos ? content.size() : at;
+        const std::string_view line = content.substr(begin, end - begin);
+        // A header line such as "[a=b]" is still the line of key "[a" before it ends the section.
+        const size_t equals = findText(line, "=");
+        if (equals != npos)
+            lines.emplace_back(line.substr(0, equals), KeyPlace{begin, begin + equals + 1, end});
+        if (isHeaderLine(line)) break;
+    }
+    return lines;
 }

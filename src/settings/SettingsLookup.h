@@ -3,6 +3,8 @@
 // Every search steps over whole characters, so no match starts inside a double-byte character.
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 struct SectionPlace {
     size_t header;   // the "[" of the header line
@@ -25,3 +27,9 @@ std::optional<KeyPlace> locateKey(std::string_view content, const SectionPlace& 
 
 // Whether a whole line "[...]" followed by CR LF starts after from and closes before to.
 bool findHeaderBetween(std::string_view content, size_t from, size_t to);
+
+// Every key line of the section in one pass, in file order, each key (the line up to its first
+// "=") with where its value lies. For a key that holds no "=", its first line here is the one
+// locateKey finds; a reader of many keys walks these lines once instead of searching per key.
+std::vector<std::pair<std::string_view, KeyPlace>> locateKeyLines(std::string_view content,
+                                                                  const SectionPlace& section);

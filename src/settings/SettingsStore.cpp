@@ -8,24 +8,14 @@
 #include "platform/LogicalText.h"
 #include "platform/NumberText.h"
 #include "platform/TextCodec.h"
+#include "settings/LineBreakMark.h"
 #include "settings/SettingsLookup.h"
 
 namespace {
 
-// A line break inside a value is stored as "┊*┊".
-const std::string kLineBreakMark = "\xA9\xAE*\xA9\xAE";
-
 // A section that is still missing after this many appends within one write means the store
 // cannot find what it writes: it gives up instead of growing the file forever.
 constexpr int kMaxSectionAppends = 11;
-
-std::string escapeLineBreaks(std::string_view text) {
-    return replaceText(text, "\r\n", kLineBreakMark);
-}
-
-std::string unescapeLineBreaks(std::string_view text) {
-    return replaceText(text, kLineBreakMark, "\r\n");
-}
 
 const std::string& warningTitle() {
     return GBK("澄溪：");
@@ -81,6 +71,18 @@ std::string SettingsStore::readValue(std::string_view section, std::string_view 
                            keyPlace->valueEnd - keyPlace->valueBegin);
     if (value.empty() && useDefaultWhenEmpty) return std::string(defaultValue);
     return std::string(value);
+}
+
+SettingsSection SettingsStore::readSection(std::string_view section) {
+    yield();
+    const auto sectionPlace = locateSection(content_, section);
+    if (!sectionPlace) return SettingsSection();
+    std::vector<SettingsLine> lines;
+    for (const auto& [key, place] : locateKeyLines(content_, *sectionPlace)) {
+        lines.push_back({key, std::string_view(content_).substr(
+                                  place.valueBegin, place.valueEnd - place.valueBegin)});
+    }
+    return SettingsSection(std::move(lines));
 }
 
 std::string SettingsStore::readText(std::string_view key, std::string_view defaultValue) {

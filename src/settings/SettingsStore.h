@@ -9,6 +9,7 @@
 #include "platform/FileLock.h"
 #include "platform/UiYield.h"
 #include "settings/SettingsKeys.h"
+#include "settings/SettingsSection.h"
 
 class Dialogs;
 
@@ -85,6 +86,9 @@ class SettingsStore {
     // True while a change is being carried out; changes requested meanwhile wait in order.
     bool busy() const { return busy_; }
     size_t pendingCount() const { return pending_.size(); }
+
+    // Every key of the section read in one pass (lets events through once, as one read does).
+    SettingsSection readSection(std::string_view section);
 
     // The raw value text (escaped line breaks stay escaped).
     std::string readValue(std::string_view section, std::string_view key,

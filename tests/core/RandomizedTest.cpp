@@ -154,7 +154,7 @@ TEST(Randomized, SettingsLookupsAgreeWithTheLineModel) {
             SCOPED_TRACE(testing::Message()
                          << "content: " << testing::PrintToString(model.content()) << " section "
                          << section << " key " << key);
-            switch (random.below(3)) {
+            switch (random.below(4)) {
                 case 0:
                     EXPECT_EQ(store.readValue(section, key, "\x01", false),
                               model.read(section, key).value_or("\x01"));
@@ -172,6 +172,13 @@ TEST(Randomized, SettingsLookupsAgreeWithTheLineModel) {
                               model.rename(section, key, newKey));
                     break;
                 }
+                case 3:
+                    // The one-pass read of a whole section, for keys that hold no "=".
+                    if (key.find('=') == std::string::npos) {
+                        EXPECT_EQ(store.readSection(section).readText(key),
+                                  model.read(section, key).value_or(""));
+                    }
+                    break;
             }
             ASSERT_EQ(store.content(), model.content());
         }

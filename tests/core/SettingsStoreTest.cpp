@@ -185,6 +185,27 @@ TEST_F(SettingsFile, ABracketInsideADoubleByteCharacterIsNoHeaderEnd) {
     EXPECT_EQ(store.readText("b"), "2");
 }
 
+// The one-pass read of a section finds what the store's own reads find, key by key.
+TEST_F(SettingsFile, ASectionReadInOnePassGivesWhatEachReadGives) {
+    // "[k=" ends in a character whose second byte is "]": no header; "[x=y]" is one.
+    start("[s]\r\nk=1\r\nk=2\r\nm=a" + G("┊*┊") + "b\r\n[k=\x81\x5D\r\nb=" + G("真") +
+          "\r\nn=\r\n[x=y]\r\nlate=3\r\n[t]\r\nafter=4\r\n[s]\r\nsecond=5");
+    const SettingsSection section = store.readSection("s");
+    store.selectSection("s");
+    for (const char* key : {"k", "m", "[x", "b", "n", "[k", "late", "after", "second", "none"}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(section.readText(key), store.readText(key));
+        EXPECT_EQ(SettingsSection::number(section.storedValue(key), 9), store.readNumber(key, 9));
+    }
+    EXPECT_EQ(section.readText("k"), "1");
+    EXPECT_EQ(section.readText("m"), "a\r\nb");
+    EXPECT_EQ(section.readText("[x"), "y]");
+    EXPECT_EQ(section.readText("b"), G("真"));
+    EXPECT_EQ(section.readText("late"), "");  // "[x=y]" ends the section
+    EXPECT_EQ(section.storedValue("m"), "a" + G("┊*┊") + "b");
+    EXPECT_EQ(store.readSection("missing").readText("k"), "");
+}
+
 TEST_F(SettingsFile, LineBreaksAreStoredOnOneLine) {
     start();
     store.selectSection("t");

@@ -6,6 +6,7 @@
 
 #include "app/AppContext.h"
 #include "forms/FieldText.h"
+#include "forms/FormLibraryStore.h"
 #include "platform/TextCodec.h"
 #include "support/TempDir.h"
 
@@ -46,6 +47,23 @@ TEST(Startup, AStoredLibraryIsLeftUntouched) {
     EXPECT_TRUE(context.formLibrary[0].fields.empty());
     EXPECT_EQ(settingsOnDisk(dir), stored);
     EXPECT_EQ(std::filesystem::last_write_time(dir.file("澄溪·表单录入台.ini")), before);
+}
+
+TEST(Startup, AFormNameFarBeyondAnyDesignedOneIsLeftOutWithAMessage) {
+    TempDir dir;
+    const std::string stored = G("[表单库]\r\n数量=2\r\n1_名称=") +
+                               std::string(kMaxStoredFormNameBytes + 1, 'x') +
+                               G("\r\n2_名称=乙\r\n2_字段=a|1|9|0|假");
+    TempDir::write(dir.file("澄溪·表单录入台.ini"), stored);
+    AppContext context(dir.path());
+    openSettingsFile(context);
+    const std::string message = prepareFormLibrary(context);
+    EXPECT_EQ(gbkToUtf8(message), "表单库中第 1 个表单的名称或字段长得远超常理，未载入。");
+    ASSERT_EQ(context.formLibrary.size(), 1u);
+    EXPECT_EQ(context.formLibrary[0].name, G("乙"));
+    EXPECT_EQ(context.formLibrary[0].fields.size(), 1u);
+    // Nothing is written at start: the file keeps the form until the library is saved.
+    EXPECT_EQ(settingsOnDisk(dir), stored);
 }
 
 TEST(Startup, AFolderThatCannotBeWrittenStillGivesTheSampleFormInMemory) {

@@ -18,7 +18,10 @@ bool Program::start(const QString& executablePath, const std::string& runDirecto
         dialogs_.showMessage(GBK("设置文件") + context.settings.readOnlyReason() +
                                  GBK("。本次运行为只读：表单、列表和设置的改动都不会保存！"),
                              context.productTitle, MessageIcon::Warning, MessageButtons::Ok);
-    prepareFormLibrary(context);
+    const std::string leftOutForms = prepareFormLibrary(context);
+    if (!leftOutForms.empty())
+        dialogs_.showMessage(leftOutForms, context.productTitle, MessageIcon::Warning,
+                             MessageButtons::Ok);
     connectLists(context, std::make_unique<SqliteRecordTable>(), dialogs_,
                  [] { QCoreApplication::processEvents(); });
 
