@@ -15,6 +15,7 @@
 #include "platform/TextCodec.h"
 #include "platform/qt/Fonts.h"
 #include "platform/qt/QtCanvas.h"
+#include "support/FileReplaceCounter.h"
 #include "support/ProgramUnderTest.h"
 
 namespace {
@@ -470,6 +471,53 @@ class MainWindowTest : public QObject {
         CHECK_DIALOGS(program);
     }
 
+    // Every move of a long drag places the panes at once, but the settings file, rewritten whole
+    // by each store, is written once: when the button is released.
+    void aLongDragWritesTheSettingsOnceWhenItEnds() {
+        ProgramUnderTest program;
+        program.start();
+        MainWindow& window = program.window();
+        SplitterBar* splitter = window.splitter();
+        FileReplaceCounter writes(gbkToUtf8(settingsFilePath(program.context())));
+        QVERIFY(writes.watching());
+        const QPointF start = splitter->mapToGlobal(QPointF(3, 50));
+        QTest::mousePress(splitter, Qt::LeftButton, Qt::NoModifier, QPoint(3, 50));
+        for (int step = 1; step <= 80; ++step) {
+            const QPointF global = start + QPointF(step, 0);
+            QMouseEvent move(QEvent::MouseMove, splitter->mapFromGlobal(global), global,
+                             Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(splitter, &move);
+            QCOMPARE(window.treeView()->width(), 304 + step);
+        }
+        QCOMPARE(program.grid().containerLeft(), 384 + SplitterBar::kWidth);
+        QCOMPARE(writes.count(), 0);
+        QTest::mouseRelease(splitter, Qt::LeftButton, Qt::NoModifier, QPoint(3, 50));
+        QCOMPARE(writes.count(), 1);
+        // A second release without a drag stores nothing again.
+        QTest::mouseRelease(splitter, Qt::LeftButton, Qt::NoModifier, QPoint(3, 50));
+        QCOMPARE(writes.count(), 1);
+
+        program.restart();
+        QCOMPARE(program.window().splitterLeft(), 384);
+        QCOMPARE(program.window().treeView()->width(), 384);
+        CHECK_DIALOGS(program);
+    }
+
+    // A drag still open when the window closes is stored by the close.
+    void aDragOpenAtCloseIsStored() {
+        ProgramUnderTest program;
+        program.start();
+        SplitterBar* splitter = program.window().splitter();
+        const QPointF global = splitter->mapToGlobal(QPointF(3 + 50, 50));
+        QTest::mousePress(splitter, Qt::LeftButton, Qt::NoModifier, QPoint(3, 50));
+        QMouseEvent move(QEvent::MouseMove, splitter->mapFromGlobal(global), global, Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(splitter, &move);
+        program.restart();
+        QCOMPARE(program.window().splitterLeft(), 354);
+        CHECK_DIALOGS(program);
+    }
+
     // Asked to be tiny, the window stops where every control is still inside it.
     void aSmallWindowKeepsEveryControlInReach() {
         ProgramUnderTest program;
@@ -479,10 +527,9 @@ class MainWindowTest : public QObject {
         QVERIFY(window.width() > 300);
         QVERIFY(window.height() > 100);
         const QRect inside(0, 0, window.centralWidget()->width(), window.centralWidget()->height());
-        for (QWidget* w : {static_cast<QWidget*>(window.treeView()),
-                           static_cast<QWidget*>(window.splitter()),
-                           static_cast<QWidget*>(window.formSelectorBox()),
-                           window.gridContainer()->widget()}) {
+        for (QWidget* w :
+             {static_cast<QWidget*>(window.treeView()), static_cast<QWidget*>(window.splitter()),
+              static_cast<QWidget*>(window.formSelectorBox()), window.gridContainer()->widget()}) {
             QVERIFY2(inside.contains(w->geometry()), qPrintable(w->objectName()));
             QVERIFY(w->width() > 0);
         }

@@ -39,7 +39,9 @@ class MainWindow : public QMainWindow, public MainWindowView {
     void bringToFront();
 
     void mainWindowSizeChanged();
+    // Moves the panes live; the position reaches the settings when the drag ends (or at close).
     void splitterMoved(int newLeft);
+    void saveSplitterPosition();
     void mainWindowClosing();
     void trayEvent(int kind);
     void toolbarClicked(int index);
@@ -125,5 +127,6 @@ class MainWindow : public QMainWindow, public MainWindowView {
     QPointer<FormDesignerWindow> designer_;
     QPointer<EntryPanelWindow> entryPanel_;
     int splitterLeft_ = 304;
-    bool closed_ = false;  // the close handler ran: a second close saves nothing twice
+    bool splitterUnsaved_ = false;  // moved since the position was last stored
+    bool closed_ = false;           // the close handler ran: a second close saves nothing twice
 };

@@ -47,8 +47,15 @@ void MainWindow::mainWindowSizeChanged() {
 void MainWindow::splitterMoved(int newLeft) {
     splitterLeft_ = clampSplitterLeft(newLeft, client_->width(), SplitterBar::kWidth);
     mainWindowSizeChanged();
-    context_.settings.write(mainWindowKeys().splitterLeft, splitterLeft_);
+    // Stored when the drag ends: each store rewrites the whole settings file.
+    splitterUnsaved_ = true;
     splitter_->update();
+}
+
+void MainWindow::saveSplitterPosition() {
+    if (!splitterUnsaved_) return;
+    splitterUnsaved_ = false;
+    context_.settings.write(mainWindowKeys().splitterLeft, splitterLeft_);
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {

@@ -20,7 +20,9 @@ void SplitterBar::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void SplitterBar::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) grabOffset_ = -1;
+    if (event->button() != Qt::LeftButton || grabOffset_ < 0) return;
+    grabOffset_ = -1;
+    if (released_) released_();
 }
 
 void SplitterBar::paintEvent(QPaintEvent*) {
