@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
@@ -214,5 +215,144 @@ TEST(ListRenameOnAFullDisk, AWriteThatFailsUndoesTheWholeRenameAndSaysWhy) {
         EXPECT_FALSE(after.app.lists->hasListDefinition("renamed"));
         EXPECT_TRUE(after.app.lists->openList("A"));
         EXPECT_FALSE(std::filesystem::exists(dir.path() + "/" + "程序数据/renamed.edt"));
+    }
+}
+
+namespace {
+
+// Makes a list through the window's command, with one record whose second field is "r" + name.
+void listWithRecord(Restart& start, const std::string& name) {
+    const FormSpec form{name, {{"k", FieldType::Text, 10, 0, true}, {"v", FieldType::Text, 10}}};
+    ASSERT_EQ(start.app.listTree->createList(form), name);
+    ASSERT_TRUE(start.app.lists->openList(name));
+    RecordBatch batch(*start.app.tables);
+    start.app.tables->addBlankRecord();
+    start.app.tables->write(1, "k" + name);
+    start.app.tables->write(2, "r" + name);
+    ASSERT_TRUE(batch.commit());
+}
+
+// The table's companion file beside it.
+std::string companionPath(const ListStore& store, const std::string& name) {
+    std::string path = store.listTablePath(name);
+    return path.replace(path.size() - 4, 4, ".edt");
+}
+
+int rootNode(ListTree& tree, const std::string& name) {
+    for (int list : tree.children(-1))
+        if (tree.item(list).text == name) return list;
+    return -1;
+}
+
+}  // namespace
+
+// Every state a create, rename or delete can be cut in, planted on the disk step by step in the
+// order the change takes its steps (the change recorded first), then a start: the lists in the
+// tree are the lists on the disk, each opens under one name with its record and definition, and
+// no change is left recorded.
+TEST(ListRecovery, EachStateACutChangeLeavesIsSettledAtTheNextStart) {
+    enum Kind { Rename, Create, Delete };
+    struct Case {
+        const char* state;
+        Kind kind;
+        int steps;
+        std::vector<std::string> lists;  // after the start, in tree order
+    };
+    const Case cases[] = {
+        {"rename A to B, recorded only", Rename, 0, {"Keep", "A"}},
+        {"rename, the table moved", Rename, 1, {"Keep", "B"}},
+        {"rename, both files moved", Rename, 2, {"Keep", "B"}},
+        {"rename, the definition renamed", Rename, 3, {"Keep", "B"}},
+        {"rename, the node renamed in the tree file", Rename, 4, {"Keep", "B"}},
+        {"create N, recorded only", Create, 0, {"Keep", "A"}},
+        {"create, the table made", Create, 1, {"Keep", "A"}},
+        {"create, the definition saved", Create, 2, {"Keep", "A"}},
+        {"create, the node in the tree file", Create, 3, {"Keep", "A", "N"}},
+        {"delete A, recorded only", Delete, 0, {"Keep"}},
+        {"delete, the table deleted", Delete, 1, {"Keep"}},
+        {"delete, both files deleted", Delete, 2, {"Keep"}},
+        {"delete, the node gone from the tree file", Delete, 3, {"Keep"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        TempDir dir;
+        {
+            Restart start(dir.path());
+            listWithRecord(start, "Keep");
+            listWithRecord(start, "A");
+            ListStore& store = *start.app.lists;
+            ListTree& tree = start.app.tree;
+            store.closeList("A");
+            auto move = [&](const std::string& from, const std::string& to) {
+                std::filesystem::rename(diskPath(from), diskPath(to));
+            };
+            // Each step as the change makes it; the process then dies (nothing more is written).
+            const std::vector<std::function<void()>> steps =
+                c.kind == Rename
+                    ? std::vector<std::function<void()>>{
+                          [&] {
+                              ASSERT_TRUE(store.beginListChange({ListChange::Rename, "A", "B"}));
+                          },
+                          [&] { move(store.listTablePath("A"), store.listTablePath("B")); },
+                          [&] { move(companionPath(store, "A"), companionPath(store, "B")); },
+                          [&] { ASSERT_TRUE(store.renameListDefinition("A", "B")); },
+                          [&] {
+                              tree.setText(rootNode(tree, "A"), "B");
+                              ASSERT_TRUE(start.app.listTree->saveTreeFile());
+                          }}
+                : c.kind == Create
+                    ? std::vector<std::function<void()>>{
+                          [&] {
+                              ASSERT_TRUE(store.beginListChange({ListChange::Create, "N", {}}));
+                          },
+                          [&] {
+                              const FormSpec form{"N", {{"k", FieldType::Text, 10, 0, true}}};
+                              ASSERT_EQ(store.createList(form), "N");
+                          },
+                          [&] { ASSERT_TRUE(store.saveListState(false)); },
+                          [&] {
+                              tree.addItem(-1, {"N", TreeImage::List, TreeImage::List, 0});
+                              ASSERT_TRUE(start.app.listTree->saveTreeFile());
+                          }}
+                    : std::vector<std::function<void()>>{
+                          [&] {
+                              ASSERT_TRUE(store.beginListChange({ListChange::Delete, "A", {}}));
+                          },
+                          [&] { std::filesystem::remove(diskPath(store.listTablePath("A"))); },
+                          [&] { std::filesystem::remove(diskPath(companionPath(store, "A"))); },
+                          [&] {
+                              tree.deleteItem(rootNode(tree, "A"));
+                              ASSERT_TRUE(start.app.listTree->saveTreeFile());
+                          }};
+            for (int step = 0; step <= c.steps; ++step) steps[static_cast<size_t>(step)]();
+            ASSERT_TRUE(store.unfinishedListChange());
+        }
+        Restart start(dir.path());
+        ListStore& store = *start.app.lists;
+        EXPECT_FALSE(store.unfinishedListChange());
+        std::vector<std::string> nodes;
+        for (int list : start.app.tree.children(-1))
+            nodes.push_back(start.app.tree.item(list).text);
+        EXPECT_EQ(nodes, c.lists);
+        std::vector<std::string> files = store.listNamesOnDisk();
+        std::sort(files.begin(), files.end());
+        std::vector<std::string> expected = c.lists;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(files, expected);
+        for (const std::string& name : c.lists) {
+            SCOPED_TRACE(name);
+            ASSERT_TRUE(store.openList(name));
+            EXPECT_EQ(store.listDefinition(name).size(), name == "N" ? 1u : 2u);
+            if (name == "N") continue;
+            ASSERT_EQ(start.app.tables->recordCount(), 1);
+            start.app.tables->goTo(1);
+            // A renamed list keeps the record it had under its old name.
+            EXPECT_EQ(store.fieldValueText(2), name == "Keep" ? "rKeep" : "rA");
+        }
+        // No file of a list that is not in the tree stays behind.
+        for (const char* gone : {"A", "B", "N"}) {
+            if (std::find(c.lists.begin(), c.lists.end(), gone) != c.lists.end()) continue;
+            EXPECT_FALSE(std::filesystem::exists(diskPath(companionPath(store, gone)))) << gone;
+        }
     }
 }
