@@ -2,6 +2,7 @@
 
 #include "app/AppContext.h"
 #include "app/ToolbarButtons.h"
+#include "lists/ListStore.h"
 #include "platform/Dialogs.h"
 #include "platform/TextCodec.h"
 
@@ -62,6 +63,8 @@ void ToolbarCommands::fieldCheck() {
         app_.checkStopRequested = true;
         return;
     }
+    // The check writes its results into the list.
+    if (app_.lists->refuseRecordChange()) return;
     if (!confirm(GBK("确定要执行PING字段的检测吗？这可能需要很久而且不能有其他操作，如果需要停止可"
                      "以再次点击本按钮。")))
         return;

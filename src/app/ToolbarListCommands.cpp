@@ -120,6 +120,7 @@ void ToolbarCommands::addRecord() {
 void ToolbarCommands::removeRecords() {
     // Rows that are still loading or being sorted are not the rows to choose from.
     if (app_.listTree->loading() || app_.grid.sortRunning()) return;
+    if (app_.lists->refuseRecordChange()) return;
     RecordGrid& grid = app_.grid;
     std::vector<int> rows;
     grid.copySelection(rows);

@@ -32,7 +32,7 @@ bool EntryPanel::refused() {
         warn(GBK("请先在左侧选中一个列表再录入！"), app_.productTitle);
         return true;
     }
-    return false;
+    return app_.lists->refuseRecordChange();
 }
 
 void EntryPanel::transferToPanel() {

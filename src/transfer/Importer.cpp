@@ -56,6 +56,7 @@ void Importer::importFiles(std::vector<std::string> files, bool fromDialog) {
         warn(GBK("请先在左侧选中一个列表再导入！"));
         return;
     }
+    if (store_.refuseRecordChange()) return;
     if (fromDialog)
         files = dialogs_.chooseOpenFiles(GBK("可以选择多个文件导入："),
                                          GBK("csv文件 (*.csv);;txt文件 (*.txt);;全部文件 (*)"));

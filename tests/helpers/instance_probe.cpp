@@ -1,5 +1,5 @@
-// Probes for a running instance listening on the name given as the argument, as a second start
-// of the program does. Exit code 0: one answered; 1: none did (this process was the first).
+// Probes for a running instance listening on the socket path given as the argument, as a second
+// start of the program does. Exit code 0: one answered; 1: none did (this process was the first).
 #include <QCoreApplication>
 
 #include "app/qt/SingleInstance.h"

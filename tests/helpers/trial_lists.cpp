@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
     if (argc != 3) return 2;
     QApplication app(argc, argv);
     Program program;
-    if (!program.start(QCoreApplication::applicationFilePath(), argv[1])) return 3;
+    if (!program.start(argv[1])) return 3;
     RecordTable& table = *program.context()->tables;
     program.window()->toolbar()->click(ToolbarButton::NewList);
     if (!fill(table, 300, argv[2])) return 4;

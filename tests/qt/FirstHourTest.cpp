@@ -113,8 +113,8 @@ class FirstHourTest : public QObject {
 
     void start() {
         program_ = std::make_unique<Program>();
-        // An executable path of its own, so that no other run answers the single-instance probe.
-        QVERIFY(program_->start(path(QStringLiteral("listaro")), toGbk(folder_.path())));
+        // A folder of its own, so that no other run answers the single-instance probe.
+        QVERIFY(program_->start(toGbk(folder_.path())));
         QVERIFY(QTest::qWaitForWindowExposed(program_->window()));
     }
 

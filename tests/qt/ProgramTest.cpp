@@ -11,11 +11,10 @@ class ProgramTest : public QObject {
   private slots:
     void firstStartShowsTheMainWindowAndSeedsTheSettings() {
         QTemporaryDir dir;
-        // An executable path of its own, so that no other run answers the probe.
-        const QString executable = dir.path() + QStringLiteral("/listaro");
         {
             Program program;
-            QVERIFY(program.start(executable, dir.path().toStdString()));
+            // A folder of its own, so that no other run answers the probe.
+            QVERIFY(program.start(dir.path().toStdString()));
             MainWindow* window = program.window();
             QVERIFY(window);
             QVERIFY(QTest::qWaitForWindowExposed(window));

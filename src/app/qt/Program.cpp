@@ -4,11 +4,13 @@
 
 #include "app/Startup.h"
 #include "platform/TextCodec.h"
+#include "platform/qt/QtText.h"
 #include "platform/sqlite/SqliteRecordTable.h"
 
-bool Program::start(const QString& executablePath, const std::string& runDirectory) {
+bool Program::start(const std::string& runDirectory) {
     context_ = std::make_unique<AppContext>(runDirectory);
-    if (!instance_.probeRunningInstance(instanceServerName(executablePath))) return false;
+    if (!instance_.guard(toQString(runDirectory), qEnvironmentVariable("XDG_RUNTIME_DIR")))
+        return false;
 
     AppContext& context = *context_;
     context.settings.setDialogs(&dialogs_);
@@ -16,7 +18,7 @@ bool Program::start(const QString& executablePath, const std::string& runDirecto
     openSettingsFile(context);
     if (!context.settings.writable())
         dialogs_.showMessage(GBK("设置文件") + context.settings.readOnlyReason() +
-                                 GBK("。本次运行为只读：表单、列表和设置的改动都不会保存！"),
+                                 GBK("。本次运行为只读：表单、列表、记录和设置的改动都不会保存！"),
                              context.productTitle, MessageIcon::Warning, MessageButtons::Ok);
     const std::string leftOutForms = prepareFormLibrary(context);
     if (!leftOutForms.empty())

@@ -18,10 +18,10 @@ class Program {
     ~Program() { tearDown(); }
 
     // Everything start-up does before the window loop: builds the application objects for
-    // runDirectory (GBK), refuses a second instance of executablePath (asking the first to come to
+    // runDirectory (GBK), refuses a second instance on that folder (asking the first to come to
     // the front; false, nothing else done), opens the settings, prepares the form library and
     // shows the main window.
-    bool start(const QString& executablePath, const std::string& runDirectory);
+    bool start(const std::string& runDirectory);
 
     MainWindow* window() const { return window_.get(); }
     AppContext* context() const { return context_.get(); }

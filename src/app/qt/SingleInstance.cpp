@@ -1,58 +1,118 @@
 #include "app/qt/SingleInstance.h"
 
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <QCryptographicHash>
-#include <QFileInfo>
+#include <QFile>
 #include <QLocalSocket>
+#include <QTimer>
+
+#include "app/qt/PrivateFolder.h"
 
 namespace {
 
 constexpr int kAnswerTimeoutMs = 1000;
+// A request is one short line, sent at once: anything longer or slower is dropped.
+constexpr qint64 kMaxRequestBytes = 64;
+constexpr int kRequestTimeoutMs = 1000;
 const QByteArray kActivate = "activate\n";
 const QByteArray kDone = "ok\n";
 
-// Sends the request; true when an instance was listening (whether or not it answered in time).
-bool askRunningInstance(const QString& serverName) {
-    QLocalSocket socket;
-    socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
-    socket.connectToServer(serverName);
-    if (!socket.waitForConnected(kAnswerTimeoutMs)) return false;
-    socket.write(kActivate);
-    socket.waitForBytesWritten(kAnswerTimeoutMs);
-    socket.waitForReadyRead(kAnswerTimeoutMs);
-    return true;
+// Whether the process at the other end of a connected local socket runs as this user.
+bool peerIsThisUser(qintptr descriptor) {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    return ::getsockopt(static_cast<int>(descriptor), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 &&
+           size == sizeof peer && peer.uid == ::geteuid();
+}
+
+void drop(QLocalSocket* socket) {
+    socket->abort();
+    socket->deleteLater();
 }
 
 }  // namespace
 
-QString instanceServerName(const QString& executablePath) {
-    QString canonical = QFileInfo(executablePath).canonicalFilePath();
-    if (canonical.isEmpty()) canonical = executablePath;
-    QByteArray hash = QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha256);
-    return QStringLiteral("listaro-%1-%2")
-        .arg(::getuid())
-        .arg(QString::fromLatin1(hash.toHex().left(24)));
+SingleInstance::Answer askRunningInstance(const QString& socketPath) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(socketPath).constData(), &st) != 0)
+        return SingleInstance::Answer::NoneListening;
+    if (!S_ISSOCK(st.st_mode) || st.st_uid != ::geteuid()) return SingleInstance::Answer::Refused;
+    QLocalSocket socket;
+    socket.connectToServer(socketPath);
+    if (!socket.waitForConnected(kAnswerTimeoutMs)) {
+        const QLocalSocket::LocalSocketError error = socket.error();
+        // A listener too busy to take the connection still runs: it is not replaced.
+        return error == QLocalSocket::ConnectionRefusedError ||
+                       error == QLocalSocket::ServerNotFoundError
+                   ? SingleInstance::Answer::NoneListening
+                   : SingleInstance::Answer::Running;
+    }
+    if (!peerIsThisUser(socket.socketDescriptor())) {
+        socket.abort();
+        return SingleInstance::Answer::Refused;
+    }
+    socket.write(kActivate);
+    socket.waitForBytesWritten(kAnswerTimeoutMs);
+    socket.waitForReadyRead(kAnswerTimeoutMs);
+    return SingleInstance::Answer::Running;
 }
 
-bool SingleInstance::probeRunningInstance(const QString& serverName) {
-    if (askRunningInstance(serverName)) return false;
-    server_.setSocketOptions(QLocalServer::AbstractNamespaceOption);
+bool SingleInstance::guard(const QString& dataFolder, const QString& runtimeDir,
+                           const QString& fallbackParent) {
+    PrivateFolder folder = instanceSocketFolder(runtimeDir, fallbackParent);
+    if (!folder.usable()) {
+        problem_ = folder.problem();
+    } else {
+        folder.hold();
+        if (!probeRunningInstance(instanceSocketPath(folder.path(), dataFolder))) return false;
+    }
+    if (!problem_.isEmpty())
+        qWarning("Running without the single-instance guard: %s", qPrintable(problem_));
+    return true;
+}
+
+bool SingleInstance::probeRunningInstance(const QString& socketPath) {
+    problem_.clear();
+    switch (askRunningInstance(socketPath)) {
+        case Answer::Running:
+            return false;
+        case Answer::Refused:
+            problem_ = socketPath + QStringLiteral(" belongs to another user");
+            return true;
+        case Answer::NoneListening:
+            break;
+    }
+    // What is left there is the socket of an instance of ours that ended without removing it.
+    QLocalServer::removeServer(socketPath);
     connect(&server_, &QLocalServer::newConnection, this, &SingleInstance::answer,
             Qt::UniqueConnection);
-    if (server_.listen(serverName)) return true;
-    // Another start took the name between our request and our listen: it is the running one.
-    return !askRunningInstance(serverName);
+    if (!server_.listen(socketPath)) problem_ = server_.errorString();
+    return true;
 }
 
 void SingleInstance::answer() {
     while (QLocalSocket* socket = server_.nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            if (!socket->canReadLine()) return;
-            if (socket->readLine() == kActivate) emit activationRequested();
-            socket->write(kDone);
-            socket->disconnectFromServer();
-        });
+        if (!peerIsThisUser(socket->socketDescriptor())) {
+            drop(socket);
+            continue;
+        }
+        socket->setReadBufferSize(kMaxRequestBytes);
+        QTimer::singleShot(kRequestTimeoutMs, socket, [socket] { drop(socket); });
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readRequest(*socket); });
+        if (socket->bytesAvailable() > 0) readRequest(*socket);
     }
+}
+
+void SingleInstance::readRequest(QLocalSocket& socket) {
+    if (!socket.canReadLine()) {
+        if (socket.bytesAvailable() >= kMaxRequestBytes) drop(&socket);
+        return;
+    }
+    const bool activate = socket.readLine(kMaxRequestBytes + 1) == kActivate;
+    if (activate) socket.write(kDone);
+    socket.disconnectFromServer();
+    if (activate) emit activationRequested();
 }

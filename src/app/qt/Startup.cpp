@@ -10,10 +10,7 @@ int startProgram(int argc, char** argv) {
     QApplication app(argc, argv);
     installFontSubstitutes();
     Program program;
-    if (!program.start(QCoreApplication::applicationFilePath(),
-                       toGbk(QCoreApplication::applicationDirPath()))) {
-        return 0;
-    }
+    if (!program.start(toGbk(QCoreApplication::applicationDirPath()))) return 0;
     app.exec();
     program.tearDown();
     return 0;
