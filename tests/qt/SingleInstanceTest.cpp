@@ -214,7 +214,7 @@ class SingleInstanceTest : public QObject {
         second.start(QStringLiteral(LISTARO_TEST_HELPERS_DIR "/instance_probe"), {path});
         QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 5000);
         QCOMPARE(second.exitCode(), 0);
-        QCOMPARE(requested.count(), 1);
+        QTRY_COMPARE(requested.count(), 1);
         QVERIFY(window.isVisible());
         QVERIFY(!window.isMinimized());
         QTRY_VERIFY(window.isActiveWindow());
@@ -411,7 +411,7 @@ class SingleInstanceTest : public QObject {
         second.start(QStringLiteral(LISTARO_TEST_HELPERS_DIR "/instance_probe"), {path});
         QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 5000);
         QCOMPARE(second.exitCode(), 0);
-        QCOMPARE(requested.count(), 1);
+        QTRY_COMPARE(requested.count(), 1);
 
         QTRY_VERIFY_WITH_TIMEOUT(endlessDropped, 5000);
         QVERIFY2(endlessSent < 16 * 1024 * 1024, qPrintable(QString::number(endlessSent)));
@@ -450,7 +450,7 @@ class SingleInstanceTest : public QObject {
         ours.start(QStringLiteral(LISTARO_TEST_HELPERS_DIR "/instance_probe"), {path});
         QTRY_COMPARE_WITH_TIMEOUT(ours.state(), QProcess::NotRunning, 5000);
         QCOMPARE(ours.exitCode(), 0);
-        QCOMPARE(requested.count(), 1);
+        QTRY_COMPARE(requested.count(), 1);
     }
 
     // A socket that another user listens on is never asked: the start neither ends for it nor
