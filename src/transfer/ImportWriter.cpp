@@ -37,9 +37,11 @@ bool ImportWriter::ready() {
 void ImportWriter::hand(ImportChunk& chunk) {
     std::unique_lock lock(mutex_);
     chunk_ = &chunk;
-    accepted_ = false;
     chunkWritten_ = false;
     changed_.notify_all();
+    // A writer waiting with its batch open holds the table already, and keeps it for this chunk:
+    // it commits only when it was not handed one.
+    accepted_ = batchOpen_ && state_ == State::Idle;
     changed_.wait(lock, [this] { return accepted_ || state_ == State::Done; });
 }
 
