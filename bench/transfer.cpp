@@ -115,6 +115,8 @@ struct Program {
         for (RecordingCanvas* canvas :
              {&grid.header, &grid.data, &grid.container, &grid.hBar, &grid.vBar})
             canvas->recording = false;
+        // 自动列宽 on: the widths follow the rows imported, the costlier case.
+        controller.setHooks({.autoColumnWidth = [] { return true; }});
         int list = tree.addItem(-1, {listName(), TreeImage::List, TreeImage::List, 0});
         tree.addItem(list, {GBK("平台"), TreeImage::KeyField, TreeImage::KeyField, 1});
         tree.select(list);

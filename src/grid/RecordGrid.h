@@ -92,7 +92,7 @@ class RecordGrid : public ListGrid {
     int firstSelectedRow() const;
 
     // Rows.
-    int rowCount() const;
+    int rowCount() const override;
     GridRow rowRecord(int row) const;
     int32_t rowBookmark(int row) const;
     std::string cellText(int row, int column) const;
@@ -133,7 +133,7 @@ class RecordGrid : public ListGrid {
     // width is returned and nothing changes; otherwise the result is 0.
     int autoFitColumns(int source = 0, int column = 0, bool noRelayout = false,
                        bool measureOnly = false, int maxWidth = 0) override;
-    void growColumnsToRow(int row) override;
+    void growColumnsToRows(int first, int last) override;
 
     // Geometry.
     int visibleRowCount() const;

@@ -288,11 +288,15 @@ int RecordGrid::autoFitColumns(int source, int column, bool noRelayout, bool mea
     return 0;
 }
 
-void RecordGrid::growColumnsToRow(int row) {
+void RecordGrid::growColumnsToRows(int first, int last) {
     std::lock_guard lock(mutex_);
-    if (row < 1 || static_cast<size_t>(row) > rows_.size()) return;
+    first = std::max(first, 1);
+    last = std::min(last, rowCount());
+    if (first > last) return;
     for (int c = 1; c <= columnCount(); ++c) {
-        const int width = std::max(titleFitWidth(c), cellFitWidth(static_cast<size_t>(row - 1), c));
+        int width = titleFitWidth(c);
+        for (int row = first; row <= last; ++row)
+            width = std::max(width, cellFitWidth(static_cast<size_t>(row - 1), c));
         if (width > columns_[c - 1].width) setColumnWidth(c, width, true);
     }
     scrollColumns();

@@ -17,6 +17,7 @@ class ListGrid {
     virtual void addColumn(const std::string& title, std::optional<int> width = std::nullopt,
                            bool noRelayout = false, bool noReshape = false) = 0;
     virtual int columnCount() const = 0;
+    virtual int rowCount() const = 0;
     virtual void addRow(const std::vector<std::string>& cells, int32_t bookmark = 0,
                         bool padToColumns = false, bool noRedraw = false,
                         bool scrollToEnd = false) = 0;
@@ -33,9 +34,10 @@ class ListGrid {
     // source 0 titles and cells, 1 titles only, 2 cells only; column 0 means all columns.
     virtual int autoFitColumns(int source = 0, int column = 0, bool noRelayout = false,
                                bool measureOnly = false, int maxWidth = 0) = 0;
-    // What autoFitColumns() does when only one row changed: a column its cells or its title no
-    // longer fit widens; none narrows, so that the cost does not grow with the rows.
-    virtual void growColumnsToRow(int row) = 0;
+    // What autoFitColumns() does when only rows first to last changed or were added: a column
+    // their cells or its title no longer fit widens; none narrows, so that the cost does not grow
+    // with the rows.
+    virtual void growColumnsToRows(int first, int last) = 0;
     virtual void scrollColumns(std::optional<int> fromColumn = std::nullopt,
                                std::optional<int> leftColumn = std::nullopt, int hotPart = 0,
                                int delta = 0, bool hover = false) = 0;

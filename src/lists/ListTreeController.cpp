@@ -304,10 +304,10 @@ void ListTreeController::rebuildValueNodes() {
     if (forEachRecord(generation, [&](int r) { addKeyValues(r); })) valueNodesIncomplete_ = false;
 }
 
-void ListTreeController::applyColumnWidthMode(int changedRow) {
+void ListTreeController::applyColumnWidthMode(int firstChangedRow, int lastChangedRow) {
     const bool automatic = hooks_.autoColumnWidth && hooks_.autoColumnWidth();
-    if (automatic && changedRow > 0)
-        grid_.growColumnsToRow(changedRow);
+    if (automatic && firstChangedRow > 0)
+        grid_.growColumnsToRows(firstChangedRow, std::max(firstChangedRow, lastChangedRow));
     else if (automatic)
         grid_.autoFitColumns();
     else

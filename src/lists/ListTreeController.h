@@ -66,9 +66,10 @@ class ListTreeController : private ListTreeListener {
     void refreshKeyFieldNodes();
     // Rebuilds the key-field and value nodes of the shown list from its records.
     void rebuildValueNodes();
-    // changedRow: the one row added or rewritten since the columns last fitted (0: all may have
-    // changed), so that automatic widths need look at that row only.
-    void applyColumnWidthMode(int changedRow = 0);
+    // firstChangedRow to lastChangedRow (or the first alone): the rows added or rewritten since
+    // the columns last fitted (0: all may have changed), so that automatic widths need look at
+    // those rows only.
+    void applyColumnWidthMode(int firstChangedRow = 0, int lastChangedRow = 0);
 
     // Label editing: only list nodes, and not while a list loads. finishRename renames the
     // selected list's files and definition, gives its node the new text and writes the tree file;

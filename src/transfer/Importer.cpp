@@ -79,10 +79,7 @@ void Importer::importFiles(std::vector<std::string> files, bool fromDialog) {
             break;
         }
         outcome = appendLines(reader, firstLineIsData);
-        if (outcome != Outcome::Superseded) {
-            store_.saveListState(true);
-            if (!superseded()) tree_.applyColumnWidthMode();
-        }
+        if (outcome != Outcome::Superseded) store_.saveListState(true);
         if (outcome != Outcome::Done || stopRequested_) break;
         if (superseded()) {
             outcome = Outcome::Superseded;
@@ -100,10 +97,7 @@ bool Importer::importFile(ImportLineReader& file, bool firstLineIsData) {
     generation_ = tree_.generation();
     listName_ = store_.current().name;
     Outcome outcome = appendLines(file, firstLineIsData);
-    if (outcome != Outcome::Superseded) {
-        store_.saveListState(true);
-        tree_.applyColumnWidthMode();
-    }
+    if (outcome != Outcome::Superseded) store_.saveListState(true);
     return outcome == Outcome::Done;
 }
 
@@ -191,8 +185,12 @@ Importer::Outcome Importer::appendLines(ImportLineReader& file, bool firstLineIs
         const bool handing = more && !stopRequested_;
         if (handing) writer.hand(*next);
         if (handed) {
+            // Automatic widths look at the rows added only: a fit over every row at the end of
+            // a big file would hold up the window.
+            const int shownBefore = grid_.rowCount();
             show(*handed);
-            grid_.scrollColumns();
+            if (grid_.rowCount() > shownBefore)
+                tree_.applyColumnWidthMode(shownBefore + 1, grid_.rowCount());
         }
         if (!handing) break;
         handed = next;
@@ -202,6 +200,8 @@ Importer::Outcome Importer::appendLines(ImportLineReader& file, bool firstLineIs
     writer.finish();
     waitFor([&](auto slice) { return writer.waitUntilDone(slice); });
     report();
+    // Saving the list's state comes next, in a slice of its own.
+    if (yieldToUi_) yieldToUi_();
     failure_ = writer.failure();
     if (!failure_.empty()) return Outcome::Failed;
     return outcome == Outcome::Done && stopRequested_ ? Outcome::Stopped : outcome;

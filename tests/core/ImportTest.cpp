@@ -146,6 +146,23 @@ TEST_F(ImportTest, SelectingAnotherListSupersedesTheImportAndKeepsCommittedRecor
     EXPECT_EQ(grid.rowCount(), 2);  // b1, b2: the first batch, committed before the yield
 }
 
+// With automatic widths the columns end as wide as a fit over every row would make them, though
+// the import looks only at the rows it adds.
+TEST_F(ImportTest, AutomaticWidthsFitTheImportedRows) {
+    controller.setHooks({.autoColumnWidth = [] { return true; }});
+    controller.applyColumnWidthMode();
+    std::string lines = "title\n";
+    for (int i = 1; i <= 9; ++i)
+        lines += "k,n,1,," + std::string(static_cast<size_t>(100 - std::abs(i - 4) * 10), 'w') +
+                 "\n";  // the widest in the second chunk
+    importer_.importFiles({writeFile("w.csv", lines)}, false);
+    ASSERT_EQ(grid.rowCount(), 9);
+    for (int c = 1; c <= grid.columnCount(); ++c) {
+        EXPECT_EQ(grid.columnWidth(c), grid.autoFitColumns(0, c, true, true)) << c;
+    }
+    EXPECT_GT(grid.columnWidth(5), grid.autoFitColumns(1, 5, true, true));  // wider than its title
+}
+
 TEST_F(ImportTest, UnreadableFilesAreNamedEmptyFilesAddNothingBinaryFilesDoNotCrash) {
     const std::string empty = writeFile("empty.csv", "");
     const std::string binary = writeFile("bin.dat", std::string("t\n\0\x81\xff,\"\n\x9C", 9));

@@ -49,7 +49,10 @@ class FakeListGrid : public ListGrid {
         repaintPending = repaintPending && noRelayout;
         return 0;
     }
-    void growColumnsToRow(int row) override { grownRows.push_back(row); }
+    int rowCount() const override { return static_cast<int>(rows.size()); }
+    void growColumnsToRows(int first, int last) override {
+        for (int row = first; row <= last; ++row) grownRows.push_back(row);
+    }
     void scrollColumns(std::optional<int>, std::optional<int>, int, int, bool) override {
         ++relayouts;
         repaintPending = false;
@@ -65,7 +68,7 @@ class FakeListGrid : public ListGrid {
     std::vector<Column> columns;
     std::vector<Row> rows;
     int autoFits = 0;
-    std::vector<int> grownRows;  // rows growColumnsToRow was asked to fit
+    std::vector<int> grownRows;  // rows growColumnsToRows was asked to fit
     int relayouts = 0;
     // The grid was emptied without being painted again since: it still shows what it held.
     bool repaintPending = false;
