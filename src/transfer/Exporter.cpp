@@ -1,6 +1,8 @@
 #include "transfer/Exporter.h"
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 
 #include "grid/RecordGrid.h"
 #include "links/CellLinks.h"
@@ -17,6 +19,9 @@ namespace {
 constexpr size_t kWriteChunk = 1 << 20;
 // Rows looked at under one hold of the grid's lock, between two looks at the clock.
 constexpr int kRowsPerSlice = 2048;
+// Records read from the table under one hold of it: moving through the table costs more per
+// record than reading the grid.
+constexpr int kRecordsPerSlice = 512;
 
 const std::string& exportFilters() {
     return GBK("csv文件 (*.csv);;csv文件 UTF-8 (*.csv);;txt文件 (*.txt);;全部文件 (*)");
@@ -24,6 +29,18 @@ const std::string& exportFilters() {
 constexpr int kUtf8Filter = 1;
 
 }  // namespace
+
+// Freeing the link values of a big list (hundreds of megabytes) takes tens of milliseconds: it
+// runs on a thread of its own while the window's events go through.
+Exporter::ReleasedAside::~ReleasedAside() {
+    // Moved out of the capture, which the waiting thread would destroy.
+    auto freeing = std::async(std::launch::async, [gone = std::move(links_)]() mutable {
+        StoredLinks freed = std::move(gone);
+    });
+    links_ = StoredLinks();
+    while (freeing.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+        if (yield_) yield_();
+}
 
 Exporter::Exporter(RecordGrid& grid, ListStore& store, ListTreeController& tree, Dialogs& dialogs,
                    const bool& stopRequested, const std::string& productTitle, UiYield yieldToUi)
@@ -93,6 +110,7 @@ ExportResult Exporter::writeRows(const std::string& path, ExportEncoding encodin
     const int columns = grid_.columnCount();
     const int rows = grid_.rowCount();
     StoredLinks links;
+    const ReleasedAside released(links, yieldToUi_);
     const std::vector<ListField>& fields = store_.current().fields;
     for (int c = 1; c <= columns && c <= static_cast<int>(fields.size()); ++c)
         if (isLinkType(fields[c - 1].type)) links.columns.push_back(c);
@@ -164,7 +182,7 @@ bool Exporter::readStoredLinks(StoredLinks& links) {
         {
             // The views stay valid while the batch keeps other threads off the table.
             RecordHold hold(table);
-            for (int n = 0; n < kRowsPerSlice; ++n, ++record) {
+            for (int n = 0; n < kRecordsPerSlice; ++n, ++record) {
                 if (!table.goTo(record)) {
                     more = false;
                     break;

@@ -50,6 +50,18 @@ class Exporter {
         std::deque<std::string> blocks;
         std::string_view keep(std::string_view value);
     };
+    // Releases the links' memory when it goes out of scope.
+    class ReleasedAside {
+      public:
+        ReleasedAside(StoredLinks& links, const UiYield& yield) : links_(links), yield_(yield) {}
+        ~ReleasedAside();
+        ReleasedAside(const ReleasedAside&) = delete;
+        ReleasedAside& operator=(const ReleasedAside&) = delete;
+
+      private:
+        StoredLinks& links_;
+        const UiYield& yield_;
+    };
     bool readStoredLinks(StoredLinks& links);
     // The stored value of link column k of the record with that bookmark; false for a record
     // the pass did not see.
