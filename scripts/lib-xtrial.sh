@@ -27,6 +27,12 @@ trialFolders() {
     mkdir -p "$shots"
     shots="$(realpath "$shots")"
 }
+# trialProgramFolder: $work, a new folder removed at the end, holding a copy of $build/listaro.
+trialProgramFolder() {
+    work=$(mktemp -d)
+    removeAtExit+=("$work")
+    cp "$build/listaro" "$work/listaro"
+}
 shot() { sleep 0.5; import -window root "$shots/$1.png"; echo "   screenshot $shots/$1.png"; }
 
 # startX WIDTHxHEIGHT: Xvfb and openbox. Other users' servers may be invisible in this /tmp, so a

@@ -8,9 +8,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/scripts/lib-xtrial.sh"
 trialFolders "${1:-}" "${2:-}"
-work=$(mktemp -d)
-removeAtExit+=("$work")
-cp "$build/listaro" "$work/listaro"
+trialProgramFolder
 {
     printf '[表单库]\r\n2_字段=名称|1|20|0|真\r\n2_名称=普通表单\r\n1_名称=' | iconv -f UTF-8 -t GBK
     head -c $((50 << 20)) /dev/zero | tr '\0' 'n'

@@ -9,9 +9,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/scripts/lib-xtrial.sh"
 trialFolders "${1:-}" "${2:-}"
-work=$(mktemp -d)
-removeAtExit+=("$work")
-cp "$build/listaro" "$work/listaro"
+trialProgramFolder
 settings="$work/澄溪·表单录入台.ini"
 
 # Counts each replace (a rename onto its name) and each closed write of the settings file.
