@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "forms/FieldText.h"
+#include "platform/NumberText.h"
 #include "platform/TextCodec.h"
 #include "settings/SettingsStore.h"
 
@@ -12,13 +13,6 @@ namespace {
 // A damaged count must not make start-up read millions of missing keys; no designed library
 // comes near this.
 constexpr int kMaxStoredForms = 10000;
-
-// Every write yields to the window, whose handlers may select another section: the library's
-// section is selected again before each one.
-void writeLibraryText(SettingsStore& settings, const std::string& key, const std::string& text) {
-    settings.selectSection(formLibraryKeys().section);
-    settings.writeText(key, text);
-}
 
 // The stored values of one form: the first line of each key, as the store's reads find it.
 struct StoredForm {
@@ -124,23 +118,24 @@ std::string leftOutFormsMessage(const std::vector<int>& numbers) {
 
 void saveLibrary(const FormLibrary& library, SettingsStore& settings, int selectedIndex) {
     const FormLibraryKeys& keys = formLibraryKeys();
-    // One replace of the file for the whole library: never a count beside forms of another save,
-    // nor a rewrite per key.
-    SettingsBatch batch(settings);
-    settings.write(keys.count, static_cast<double>(library.size()));
+    // One walk of the section and one replace of the file for the whole library: never a count
+    // beside forms of another save, nor a search and a rewrite per key.
+    SettingsStore::KeyTexts texts;
+    texts.reserve(2 * library.size() + 2);
+    texts.emplace_back(keys.count.name, numberText(static_cast<double>(library.size())));
     for (size_t i = 0; i < library.size(); ++i) {
-        int n = static_cast<int>(i) + 1;
-        writeLibraryText(settings, keys.nameKey(n), library[i].name);
-        writeLibraryText(settings, keys.fieldsKey(n), formatFieldText(library[i].fields));
+        const int n = static_cast<int>(i) + 1;
+        texts.emplace_back(keys.nameKey(n), library[i].name);
+        texts.emplace_back(keys.fieldsKey(n), formatFieldText(library[i].fields));
     }
-    settings.write(keys.selectedForm, selectedIndex);
-    batch.commit();
+    texts.emplace_back(keys.selectedForm.name, numberText(selectedIndex));
+    settings.writeTexts(keys.section, texts);
 }
 
 void seedSampleForm(FormLibrary& library, SettingsStore& settings) {
     const FormLibraryKeys& keys = formLibraryKeys();
-    settings.write(keys.count, 1);
-    writeLibraryText(settings, keys.nameKey(1), GBK("示例表单"));
-    writeLibraryText(settings, keys.fieldsKey(1), sampleFieldText());
+    settings.writeTexts(keys.section, {{keys.count.name, numberText(1)},
+                                       {keys.nameKey(1), GBK("示例表单")},
+                                       {keys.fieldsKey(1), sampleFieldText()}});
     loadLibrary(library, settings);
 }

@@ -1,6 +1,7 @@
 #include "settings/SettingsStore.h"
 
 #include <optional>
+#include <unordered_map>
 
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
@@ -112,6 +113,13 @@ bool SettingsStore::writeBool(std::string_view key, bool value) {
            Done;
 }
 
+bool SettingsStore::writeTexts(std::string_view section, const KeyTexts& texts) {
+    PendingChange change{PendingChange::WriteMany, std::string(section), {}, {}, {}};
+    change.texts.reserve(texts.size());
+    for (const auto& [key, text] : texts) change.texts.emplace_back(key, escapeLineBreaks(text));
+    return request(std::move(change)) == Done;
+}
+
 int SettingsStore::renameKey(std::string_view section, std::string_view oldKey,
                              std::string_view newKey) {
     return request(
@@ -132,6 +140,8 @@ int SettingsStore::flushPending() {
         PendingChange change = pending_.front();
         int result = change.kind == PendingChange::Write
                          ? writeValue(change.section, change.key, change.text)
+                     : change.kind == PendingChange::WriteMany
+                         ? writeValues(change.section, change.texts)
                          : renameKeyNow(change.section, change.key, change.text);
         pending_.pop_front();
         busy_ = false;
@@ -140,22 +150,26 @@ int SettingsStore::flushPending() {
     return first.value_or(Done);
 }
 
+std::optional<SectionPlace> SettingsStore::placeForWriting(const std::string& section) {
+    for (int appends = 0;;) {
+        // Handlers that run meanwhile may change the content: the section is looked up after.
+        yield();
+        if (auto place = locateSection(content_, section)) return place;
+        if (!content_.empty()) content_ += "\r\n";
+        content_ += "[" + section + "]";
+        if (++appends == kMaxSectionAppends) {
+            persist();
+            reportAppendFailure();
+            return std::nullopt;
+        }
+    }
+}
+
 int SettingsStore::writeValue(const std::string& section, const std::string& key,
                               const std::string& value) {
-    int appends = 0;
     for (;;) {
-        yield();
-        auto sectionPlace = locateSection(content_, section);
-        if (!sectionPlace) {
-            if (!content_.empty()) content_ += "\r\n";
-            content_ += "[" + section + "]";
-            if (++appends == kMaxSectionAppends) {
-                persist();
-                reportAppendFailure();
-                return Failed;
-            }
-            continue;
-        }
+        const auto sectionPlace = placeForWriting(section);
+        if (!sectionPlace) return Failed;
         auto keyPlace = locateKey(content_, *sectionPlace, key);
         if (!keyPlace) {
             content_.insert(sectionPlace->closing + 1, "\r\n" + key + "=");
@@ -168,6 +182,51 @@ int SettingsStore::writeValue(const std::string& section, const std::string& key
         content_.replace(keyPlace->valueBegin, keyPlace->valueEnd - keyPlace->valueBegin, value);
         return persist();
     }
+}
+
+int SettingsStore::writeValues(const std::string& section, const KeyTexts& values) {
+    if (values.empty()) return Done;  // no section is made for nothing
+    const auto sectionPlace = placeForWriting(section);
+    if (!sectionPlace) return Failed;
+    const SectionPlace place = *sectionPlace;
+    // Where each key's value lies: its first line in the section, else a line of its own added
+    // directly under the header, each new one above those added before it, as writeValue adds.
+    std::unordered_map<std::string_view, size_t> stored;
+    std::vector<std::pair<KeyPlace, std::string_view>> lines;  // existing lines, file order
+    for (const auto& [key, keyPlace] : locateKeyLines(content_, place)) {
+        if (stored.emplace(key, lines.size()).second) lines.push_back({keyPlace, {}});
+    }
+    std::unordered_map<std::string_view, size_t> added;
+    std::vector<std::pair<std::string_view, std::string_view>> newLines;  // in order of adding
+    for (const auto& [key, value] : values) {
+        if (const auto found = stored.find(key); found != stored.end()) {
+            lines[found->second].second = value;
+        } else if (const auto made = added.find(key); made != added.end()) {
+            newLines[made->second].second = value;
+        } else {
+            added.emplace(key, newLines.size());
+            newLines.emplace_back(key, value);
+        }
+    }
+    std::string updated(content_, 0, place.closing + 1);
+    for (auto line = newLines.rbegin(); line != newLines.rend(); ++line) {
+        updated.append("\r\n").append(line->first).append("=").append(line->second);
+    }
+    size_t copied = place.closing + 1;
+    bool changed = !newLines.empty();
+    for (const auto& [keyPlace, value] : lines) {
+        const std::string_view old(content_.data() + keyPlace.valueBegin,
+                                   keyPlace.valueEnd - keyPlace.valueBegin);
+        if (value.data() == nullptr || value == old) continue;
+        updated.append(content_, copied, keyPlace.valueBegin - copied).append(value);
+        copied = keyPlace.valueEnd;
+        changed = true;
+    }
+    // The file holds the values already, unless an earlier write failed to reach it.
+    if (!changed && !warnedAboutDisk_) return Done;
+    updated.append(content_, copied, std::string::npos);
+    content_ = std::move(updated);
+    return persist();
 }
 
 int SettingsStore::renameKeyNow(const std::string& section, const std::string& oldKey,

@@ -3,12 +3,16 @@
 // reaches the disk when it is carried out, as the whole content written beside the file and
 // renamed over it, so the file on disk is always a complete old or new state.
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/FileLock.h"
 #include "platform/UiYield.h"
 #include "settings/SettingsKeys.h"
+#include "settings/SettingsLookup.h"
 #include "settings/SettingsSection.h"
 
 class Dialogs;
@@ -67,6 +71,12 @@ class SettingsStore {
         return selectKey(key).writeNumber(key.name, value);
     }
 
+    // Writes each text under its key in the section, as writeText would one after the other, in
+    // one walk of the section and as one change: for writers of many keys. Keys hold no "=" and
+    // do not begin with "[" (a line added under the header could then read as one).
+    using KeyTexts = std::vector<std::pair<std::string, std::string>>;
+    bool writeTexts(std::string_view section, const KeyTexts& texts);
+
     // Gives a key of the named section a new name; Done, NoSuchSection, NoSuchKey or Queued.
     int renameKey(std::string_view section, std::string_view oldKey, std::string_view newKey);
 
@@ -96,10 +106,11 @@ class SettingsStore {
 
   private:
     struct PendingChange {
-        enum Kind { Write, Rename } kind;
+        enum Kind { Write, Rename, WriteMany } kind;
         std::string section;
         std::string key;
         std::string text;  // the value to write, or the new key name
+        KeyTexts texts;    // WriteMany's keys and values, line breaks escaped
     };
 
     template <typename Value>
@@ -111,6 +122,10 @@ class SettingsStore {
     int request(PendingChange change);
     int flushPending();
     int writeValue(const std::string& section, const std::string& key, const std::string& value);
+    // The section's place, its header appended when missing (letting events through before each
+    // look-up); nothing when even that fails.
+    std::optional<SectionPlace> placeForWriting(const std::string& section);
+    int writeValues(const std::string& section, const KeyTexts& values);
     int renameKeyNow(const std::string& section, const std::string& oldKey,
                      const std::string& newKey);
     int persist();

@@ -154,7 +154,7 @@ TEST(Randomized, SettingsLookupsAgreeWithTheLineModel) {
             SCOPED_TRACE(testing::Message()
                          << "content: " << testing::PrintToString(model.content()) << " section "
                          << section << " key " << key);
-            switch (random.below(4)) {
+            switch (random.below(5)) {
                 case 0:
                     EXPECT_EQ(store.readValue(section, key, "\x01", false),
                               model.read(section, key).value_or("\x01"));
@@ -170,6 +170,18 @@ TEST(Randomized, SettingsLookupsAgreeWithTheLineModel) {
                     const std::string& newKey = random.pick(names);
                     EXPECT_EQ(store.renameKey(section, key, newKey),
                               model.rename(section, key, newKey));
+                    break;
+                }
+                case 4: {
+                    // Several keys written in one walk, some repeated: as one write after another.
+                    SettingsStore::KeyTexts texts;
+                    for (int n = random.below(5); n > 0; --n) {
+                        const std::string& written = random.pick(names);
+                        if (written.find('=') == std::string::npos && written[0] != '[')
+                            texts.emplace_back(written, random.text(3));
+                    }
+                    store.writeTexts(section, texts);
+                    for (const auto& [written, value] : texts) model.write(section, written, value);
                     break;
                 }
                 case 3:

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "platform/TextCodec.h"
+#include "support/FileReplaceCounter.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
 
@@ -204,6 +205,28 @@ TEST_F(SettingsFile, ASectionReadInOnePassGivesWhatEachReadGives) {
     EXPECT_EQ(section.readText("late"), "");  // "[x=y]" ends the section
     EXPECT_EQ(section.storedValue("m"), "a" + G("┊*┊") + "b");
     EXPECT_EQ(store.readSection("missing").readText("k"), "");
+}
+
+// Many keys written in one walk reach the file as one replace and leave the bytes that one write
+// after the other leaves: new keys directly under the header, the last one first, a repeated key
+// taking its last value, only a key's first line changed, no write when nothing changes.
+TEST_F(SettingsFile, KeysWrittenInOneWalkLeaveWhatOneWriteAfterAnotherLeaves) {
+    const std::string original = "[a]\r\nx=1\r\n[s]\r\nk=1\r\nk=2\r\nm=old\r\n[t]\r\nn=5";
+    start(original);
+    FileReplaceCounter writes(path());
+    ASSERT_TRUE(writes.watching());
+    const SettingsStore::KeyTexts texts = {
+        {"n", "new"}, {"k", "3"}, {"p", "a\r\nb"}, {"n", "newer"}, {"m", "old"}};
+    EXPECT_TRUE(store.writeTexts("s", texts));
+    EXPECT_EQ(writes.count(), 1);
+    expectContent("[a]\r\nx=1\r\n[s]\r\np=a" + G("┊*┊") +
+                  "b\r\nn=newer\r\nk=3\r\nk=2\r\nm=old\r\n[t]\r\nn=5");
+    EXPECT_TRUE(store.writeTexts("s", {{"m", "old"}, {"k", "3"}}));
+    EXPECT_TRUE(store.writeTexts("u", {{"q", "1"}}));
+    EXPECT_EQ(writes.count(), 2);
+    EXPECT_TRUE(onDisk().ends_with("\r\n[u]\r\nq=1")) << onDisk();
+    EXPECT_TRUE(store.writeTexts("v", {}));
+    EXPECT_EQ(onDisk().find("[v]"), std::string::npos);
 }
 
 TEST_F(SettingsFile, LineBreaksAreStoredOnOneLine) {
