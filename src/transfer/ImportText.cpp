@@ -48,11 +48,11 @@ ImportLineReader::~ImportLineReader() {
     if (fromUtf16_ != reinterpret_cast<void*>(-1)) iconv_close(static_cast<iconv_t>(fromUtf16_));
 }
 
-bool ImportLineReader::open(const std::string& gbkPath) {
-    return open(fopen(diskPath(gbkPath).c_str(), "rb"));
+bool ImportLineReader::open(const std::string& gbkPath, const UiYield& betweenChunks) {
+    return open(fopen(diskPath(gbkPath).c_str(), "rb"), betweenChunks);
 }
 
-bool ImportLineReader::open(FILE* stream) {
+bool ImportLineReader::open(FILE* stream, const UiYield& betweenChunks) {
     if (!stream) return false;
     struct stat info;
     if (fstat(fileno(stream), &info) == 0 && S_ISDIR(info.st_mode)) {
@@ -61,11 +61,11 @@ bool ImportLineReader::open(FILE* stream) {
     }
     file_ = stream;
     size_ = fstat(fileno(stream), &info) == 0 && S_ISREG(info.st_mode) ? info.st_size : 0;
-    detectEncoding();
+    detectEncoding(betweenChunks);
     return true;
 }
 
-void ImportLineReader::detectEncoding() {
+void ImportLineReader::detectEncoding(const UiYield& betweenChunks) {
     raw_.resize(chunkSize_);
     raw_.resize(fread(raw_.data(), 1, raw_.size(), file_));
     size_t bom = 0;
@@ -88,6 +88,7 @@ void ImportLineReader::detectEncoding() {
             raw_.resize(fread(raw_.data(), 1, raw_.size(), file_));
             if (raw_.empty()) break;
             validator.feed(raw_);
+            if (betweenChunks) betweenChunks();
         }
         if (validator.valid() && validator.sawNonAscii()) encoding_ = ImportEncoding::Utf8;
         rewind(file_);

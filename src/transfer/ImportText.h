@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/TextCodec.h"
+#include "platform/UiYield.h"
 
 enum class ImportEncoding { Gbk, Utf8, Utf16Le, Utf16Be };
 
@@ -40,10 +41,11 @@ class ImportLineReader {
     ImportLineReader(const ImportLineReader&) = delete;
     ImportLineReader& operator=(const ImportLineReader&) = delete;
 
-    // Opens a file given by its GBK path and decides its encoding (which may read it once).
-    bool open(const std::string& gbkPath);
+    // Opens a file given by its GBK path and decides its encoding, which may read the whole file
+    // once: betweenChunks then runs after each chunk read, so that the window's events go through.
+    bool open(const std::string& gbkPath, const UiYield& betweenChunks = {});
     // Reads from an open stream that the reader then owns (tests, fuzzing).
-    bool open(FILE* stream);
+    bool open(FILE* stream, const UiYield& betweenChunks = {});
     ImportEncoding encoding() const { return encoding_; }
 
     // The next line as GBK, without its line end; false at the end of the file.
@@ -53,7 +55,7 @@ class ImportLineReader {
     uint64_t size() const { return size_; }
 
   private:
-    void detectEncoding();
+    void detectEncoding(const UiYield& betweenChunks);
     void startConversion();
     void convertUtf16();
     // Fills the buffer with the next converted chunk; false at the end.

@@ -68,7 +68,7 @@ void Importer::importFiles(std::vector<std::string> files, bool fromDialog) {
     for (const std::string& path : files) {
         if (path.empty()) continue;
         ImportLineReader reader;
-        if (!reader.open(path)) {
+        if (!reader.open(path, yieldToUi_)) {
             unreadable += "\n" + path;
             continue;
         }

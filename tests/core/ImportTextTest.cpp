@@ -84,6 +84,20 @@ TEST(ImportText, WithoutAMarkTheWholeFileDecides) {
     EXPECT_EQ(encoding, ImportEncoding::Gbk);
 }
 
+// The pass over a whole file lets the window's events through after each chunk: a big file
+// without a mark must not freeze the window before its first line.
+TEST(ImportText, TheWholeFilePassLetsEventsThrough) {
+    std::string bytes = std::string(160, 'a') + "\n";
+    FILE* file = fmemopen(bytes.data(), bytes.size(), "rb");
+    ImportLineReader reader(16);
+    int yields = 0;
+    ASSERT_TRUE(reader.open(file, [&] { ++yields; }));
+    EXPECT_GE(yields, 10);
+    std::string line;
+    ASSERT_TRUE(reader.nextLine(line));
+    EXPECT_EQ(line, std::string(160, 'a'));
+}
+
 TEST(ImportText, CrIsDroppedOnlyBeforeLf) {
     EXPECT_EQ(linesOf("a\rb\r\nc\r", 16), (std::vector<std::string>{"a\rb", "c\r"}));
     EXPECT_EQ(linesOf("", 16), std::vector<std::string>{});
