@@ -164,7 +164,7 @@ int runProgramChild(int argc, char** argv) {
     });
     answer.start(20);
     Program program;
-    if (!program.start(QCoreApplication::applicationFilePath(), argv[2])) return 1;
+    if (!program.start(argv[2])) return 1;
     QWidget* window = program.window();
     while (!(window->windowHandle() && window->windowHandle()->isExposed()))
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);

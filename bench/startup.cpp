@@ -36,7 +36,7 @@ int runProgramChild(int argc, char** argv) {
     QApplication app(argc, argv);
     installFontSubstitutes();
     Program program;
-    if (!program.start(QCoreApplication::applicationFilePath(), argv[2])) return 1;
+    if (!program.start(argv[2])) return 1;
     return waitUntilShown(program.window());
 }
 

@@ -42,7 +42,7 @@ double longestGapMs = 0;
 int seedChild(int argc, char** argv, int records) {
     QApplication app(argc, argv);
     Program program;
-    if (!program.start(QCoreApplication::applicationFilePath(), argv[2])) return 1;
+    if (!program.start(argv[2])) return 1;
     program.window()->toolbar()->click(ToolbarButton::NewList);
     RecordTable& table = *program.context()->tables;
     table.beginBatch();
@@ -74,7 +74,7 @@ int startChild(int argc, char** argv, int expectedRows, const char* gapFile) {
     pass.start();
     sincePass.start();
     Program program;
-    if (!program.start(QCoreApplication::applicationFilePath(), argv[2])) return 1;
+    if (!program.start(argv[2])) return 1;
     while (program.context()->grid.rowCount() < expectedRows)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     std::ofstream(gapFile) << longest;
@@ -97,7 +97,7 @@ int shownChild(int argc, char** argv) {
     watch.start();
     Program program;
     started = &program;
-    if (!program.start(QCoreApplication::applicationFilePath(), argv[2])) return 1;
+    if (!program.start(argv[2])) return 1;
     while (true) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
