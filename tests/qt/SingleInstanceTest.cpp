@@ -467,27 +467,33 @@ class SingleInstanceTest : public QObject {
         if (!other) QSKIP("only root can run a process as another user");
         QTemporaryDir sockets;
         const QString path = openToAll(sockets) + QStringLiteral("/instance");
-        int ready[2], heard[2];
+        int ready[2], heard[2], done[2];
         QCOMPARE(::pipe(ready), 0);
         QCOMPARE(::pipe(heard), 0);
+        QCOMPARE(::pipe(done), 0);
         const QByteArray address = native(path);
-        // Writes how many bytes it was sent (-1: nobody connected).
+        // Listens until the test is done, so that each ask meets a listener (one that ended after
+        // the first connection would leave a stale socket the second ask may rightly take over),
+        // then writes how many bytes it was sent in all (-1: nobody connected).
         const pid_t child = runAs(*other, [&] {
             const int fd = listenAt(address);
             if (fd < 0) return 1;
             ::write(ready[1], "r", 1);
             int bytes = -1;
-            pollfd wait{fd, POLLIN, 0};
-            if (::poll(&wait, 1, 2000) > 0) {
+            for (;;) {
+                pollfd waits[2] = {{fd, POLLIN, 0}, {done[0], POLLIN, 0}};
+                if (::poll(waits, 2, 10000) <= 0 || waits[1].revents != 0) break;
                 const int peer = ::accept(fd, nullptr, nullptr);
                 const std::optional<QByteArray> got = readUntilClosed(peer, 2000);
-                bytes = got ? static_cast<int>(got->size()) : 0;
+                bytes = std::max(bytes, 0) + (got ? static_cast<int>(got->size()) : 0);
+                ::close(peer);
             }
             ::write(heard[1], &bytes, sizeof bytes);
             return 0;
         });
         ::close(ready[1]);
         ::close(heard[1]);
+        ::close(done[0]);
         char signal = 0;
         QCOMPARE(::read(ready[0], &signal, 1), ssize_t{1});
         if (fileGivenToUs) QCOMPARE(::chown(address.constData(), ::geteuid(), ::getegid()), 0);
@@ -497,6 +503,8 @@ class SingleInstanceTest : public QObject {
         QVERIFY(instance.probeRunningInstance(path));
         QVERIFY(!instance.problem().isEmpty());
 
+        QCOMPARE(::write(done[1], "d", 1), ssize_t{1});
+        ::close(done[1]);
         QCOMPARE(waitForChild(child, 10000), 0);
         int bytes = 0;
         QCOMPARE(::read(heard[0], &bytes, sizeof bytes), ssize_t{sizeof bytes});
