@@ -131,12 +131,13 @@ class CountingGrid : public ListGrid {
     void clearColumns(bool) override { columns = 0; }
     void addColumn(const std::string&, std::optional<int>, bool, bool) override { ++columns; }
     int columnCount() const override { return columns; }
+    int rowCount() const override { return rows; }
     void addRow(const std::vector<std::string>&, int32_t, bool, bool, bool) override { ++rows; }
     void addRowViews(const std::vector<std::string_view>&, int32_t, bool, bool) override { ++rows; }
     void setRow(int, const std::optional<std::vector<std::string>>&, std::optional<int32_t>, bool,
                 bool) override {}
     int autoFitColumns(int, int, bool, bool, int) override { return 0; }
-    void growColumnsToRow(int) override {}
+    void growColumnsToRows(int, int) override {}
     void scrollColumns(std::optional<int>, std::optional<int>, int, int, bool) override {}
     int rows = 0;
     int columns = 0;
