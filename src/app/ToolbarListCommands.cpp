@@ -147,7 +147,11 @@ void ToolbarCommands::removeRecords() {
         app_.treeNavigation.lastOpenedListNode = TreeNavigation::kReloadList;
     }
     app_.listTree->applyColumnWidthMode();
+    showStoredRecordsAgain();
+    app_.lists->saveListState(true);
+}
 
+void ToolbarCommands::showStoredRecordsAgain() {
     ListTree& tree = app_.tree;
     const ShownNode shown = shownNodeOf(tree, tree.selectedIndex());
     app_.suppressTreeSelection = true;
@@ -170,7 +174,6 @@ void ToolbarCommands::removeRecords() {
         tree.select(node);
         app_.suppressTreeSelection = false;
     }
-    app_.lists->saveListState(true);
 }
 
 void ToolbarCommands::selectAllRecords() {

@@ -24,11 +24,11 @@ class SettingsStore;
 
 // What the tree needs of the toolbar and the entry panel; unset hooks mean off and closed.
 struct ListTreeHooks {
-    std::function<bool()> autoColumnWidth;       // the toolbar's 自动列宽 is checked
-    std::function<void(bool)> enableDeleteList;  // the toolbar's 删除列表
-    std::function<bool()> entryPanelOpen;
-    std::function<void()> rebuildEntryPanel;  // for the fields of the list now shown
-    std::function<void()> closeEntryPanel;
+    std::function<bool()> autoColumnWidth{};       // the toolbar's 自动列宽 is checked
+    std::function<void(bool)> enableDeleteList{};  // the toolbar's 删除列表
+    std::function<bool()> entryPanelOpen{};
+    std::function<void()> rebuildEntryPanel{};  // for the fields of the list now shown
+    std::function<void()> closeEntryPanel{};
 };
 
 class ListTreeController : private ListTreeListener {

@@ -86,6 +86,7 @@ void Importer::importFiles(std::vector<std::string> files, bool fromDialog) {
             break;
         }
     }
+    if (outcome == Outcome::Failed && afterFailedWrite_) afterFailedWrite_();
     if (outcome == Outcome::Failed)
         warn(GBK("导入失败，已导入的记录都已保存：") + failure_);
     else if (outcome == Outcome::Superseded)

@@ -35,6 +35,12 @@ class Importer {
         progress_ = std::move(progress);
     }
 
+    // Called when a failed write or commit rolled back records whose rows are shown already,
+    // before the failure is reported: the window then shows what is stored.
+    void setAfterFailedWrite(std::function<void()> afterFailedWrite) {
+        afterFailedWrite_ = std::move(afterFailedWrite);
+    }
+
     // Imports the files in order, or those chosen in the open dialog when fromDialog.
     void importFiles(std::vector<std::string> files, bool fromDialog);
     // Appends the file's lines to the shown list; false when it stopped early (asked to, or
@@ -58,6 +64,7 @@ class Importer {
     const bool& stopRequested_;
     const std::string& productTitle_;
     UiYield yieldToUi_;
+    std::function<void()> afterFailedWrite_;
     ImportLimits limits_;
     std::function<void(int, int64_t)> progress_;
 

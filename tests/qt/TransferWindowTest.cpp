@@ -2,10 +2,14 @@
 // the find bar's button, the toolbar's 导入导出 with its question and file dialogs; what reaches
 // the grid, the tree and the disk is checked.
 #include <QCheckBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <set>
+
+#include <sqlite3.h>
 
 #include "app/AppContext.h"
 #include "app/ToolbarButtons.h"
@@ -17,6 +21,7 @@
 #include "platform/qt/QtText.h"
 #include "support/DropFiles.h"
 #include "support/ProgramUnderTest.h"
+#include "support/StoredFiles.h"
 
 namespace {
 
@@ -24,6 +29,17 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
+}
+
+// Makes the table refuse every record after the first `kept`, as a full disk would.
+void refuseRecordsAfter(const QString& tablePath, int kept) {
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open(tablePath.toUtf8().constData(), &db), SQLITE_OK);
+    const QByteArray sql = "CREATE TRIGGER refuse AFTER INSERT ON records WHEN NEW.bookmark > " +
+                           QByteArray::number(kept) +
+                           " BEGIN SELECT RAISE(ABORT, 'disk full'); END";
+    QCOMPARE(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
 }
 
 QStringList column(RecordGrid& grid, int c) {
@@ -104,6 +120,42 @@ class TransferWindowTest : public QObject {
         QCOMPARE(
             column(program.grid(), 2),
             (QStringList{QStringLiteral("a.cn"), QStringLiteral("B.cn"), QStringLiteral("c.cn")}));
+    }
+
+    // Rows already shown whose batch a failed write rolls back leave the grid and the tree.
+    void aFailedWriteLeavesOnlyWhatIsStoredShown() {
+        QTemporaryDir files;
+        ProgramUnderTest program;
+        program.start();
+        program.window().toolbar()->click(ToolbarButton::NewList);
+        // The running program holds its table: the trigger goes in between two runs.
+        program.stop();
+        const QDir data(toQString(program.runDirectory()) + QString::fromUtf8("/程序数据"));
+        const QStringList tables = data.entryList({QStringLiteral("*.edb")});
+        QCOMPARE(tables.size(), 1);
+        const QString table = data.filePath(tables.first());
+        // Several chunks, so that rows are shown before the write that fails.
+        refuseRecordsAfter(table, 5000);
+        program.start();
+        MainWindow& window = program.window();
+        QByteArray lines = "title\n";
+        for (int i = 1; i <= 6000; ++i) lines += "k" + QByteArray::number(i) + ",d.cn\n";
+        writeBytes(files.filePath("many.csv"), lines);
+
+        program.dialogs.expectMessage(std::nullopt, MessageIcon::Exclamation);
+        dropFiles(window.dataCanvas()->widget(), {files.filePath("many.csv")});
+        QTRY_COMPARE(window.toolbarText(ToolbarButton::ImportExport), transferIdleText());
+        QTRY_VERIFY(program.dialogs.problems().isEmpty() && !program.dialogs.shown().empty());
+        QVERIFY(program.dialogs.shown().back().text.starts_with(GBK("导入失败")));
+
+        const QStringList stored = readStoredColumn(table, 1);
+        QVERIFY(stored.size() < 5000);
+        QCOMPARE(column(program.grid(), 1), stored);
+        std::set<QString> valueNodes;
+        for (int i = 0; i < program.tree().count(); ++i)
+            if (program.tree().item(i).image == TreeImage::Value)
+                valueNodes.insert(toQString(program.tree().item(i).text));
+        QCOMPARE(valueNodes, (std::set<QString>(stored.begin(), stored.end())));
     }
 
     void dropsAreIgnoredWhileATransferRuns() {

@@ -49,6 +49,10 @@ ToolbarWork MainWindow::buildTransfer() {
         setToolbarText(ToolbarButton::ImportExport,
                        transferRunningText() + " " + std::to_string(permille / 10) + "%");
     });
+    importer_->setAfterFailedWrite([this] {
+        context_.treeNavigation.lastOpenedListNode = TreeNavigation::kReloadList;
+        commands_->showStoredRecordsAgain();
+    });
     exporter_ =
         std::make_unique<Exporter>(app.grid, *app.lists, *app.listTree, dialogs_,
                                    app.transferStopRequested, app.productTitle, processEvents());
