@@ -117,7 +117,9 @@ void RecordGrid::setCellText(int row, int column, const std::string& text, bool 
     std::lock_guard lock(mutex_);
     if (!validRow(row) || column < 1) return;
     rows_.setCell(row - 1, column - 1, text);
-    if (!noRedraw) scrollRows();
+    // Workers write cells of rows far out of view; redrawing for those would only hold the lock
+    // the window's thread is waiting for.
+    if (!noRedraw && row > topRow_ && row <= topRow_ + visibleRowCount()) scrollRows();
 }
 
 void RecordGrid::fitRowToColumns(size_t pos) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "forms/FieldModel.h"
 #include "grid/GridColours.h"
 #include "support/GridFixture.h"
@@ -399,6 +401,32 @@ TEST(RecordGridDrawing, ChangesWithoutRedrawLeaveTheCanvasesAlone) {
     EXPECT_EQ(activity(), before);
     f.grid.setCellText(1, 1, "z");
     EXPECT_GT(activity(), before);
+}
+
+// A field check's workers write results into rows of the whole list; only a row in view is
+// worth a repaint, and each repaint holds the grid's lock against the window's thread.
+TEST(RecordGridDrawing, ACellWrittenOutOfViewDrawsNothing) {
+    GridFixture f;
+    f.addColumns({100, 100});
+    f.addRows(500);
+    f.grid.scrollRows(100);
+    const int visible = f.grid.visibleRowCount();
+    ASSERT_GT(visible, 1);
+    const int firstShown = f.grid.topRowValue() + 1;
+    ASSERT_EQ(firstShown, 101);
+    for (int row : {1, firstShown - 1, firstShown + visible, 500}) {
+        f.forgetDrawing();
+        f.grid.setCellText(row, 2, "out of view " + std::to_string(row));
+        EXPECT_TRUE(f.data.ops.empty()) << row;
+        EXPECT_EQ(f.grid.cellText(row, 2), "out of view " + std::to_string(row));
+    }
+    for (int row : {firstShown, firstShown + visible - 1}) {
+        f.forgetDrawing();
+        const std::string text = "shown " + std::to_string(row);
+        f.grid.setCellText(row, 2, text);
+        const std::vector<std::string> drawn = f.data.texts();
+        EXPECT_NE(std::find(drawn.begin(), drawn.end(), text), drawn.end()) << row;
+    }
 }
 
 TEST(RecordGridDrawing, AllDrawingHappensInsidePaintBatches) {
