@@ -8,9 +8,10 @@
 set -euo pipefail
 export LC_ALL=C.UTF-8
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="$(cd "${1:-$root/build}" && pwd)"
-shots="$(mkdir -p "${2:-$(mktemp -d)}" && cd "${2:-.}" && pwd)"
+source "$root/scripts/lib-xtrial.sh"
+trialFolders "$@"
 work="$(mktemp -d)"
+removeAtExit+=("$work")
 mkdir -p "$work/run" "$work/other" "$work/runtime"
 chmod 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime"
@@ -18,20 +19,11 @@ cp "$build/listaro" "$work/run/"
 ln "$work/run/listaro" "$work/run/linked"
 cp "$build/listaro" "$work/run/copied"
 cp "$build/listaro" "$work/other/"
-pids=()
-cleanup() {
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-display=95
-source "$root/scripts/trial-x-session.sh"
+startX 1280x900
 
-mainWindows() { xdotool search --onlyvisible --name "^澄溪·表单录入台 v" 2>/dev/null || true; }
+mainWindows() { xdotool search --onlyvisible --name "^$programTitle" 2>/dev/null || true; }
 windowCount() { mainWindows | grep -c . || true; }
 hasWindows() { [ "$(windowCount)" -ge "$1" ]; }
-shot() { sleep 0.5; import -window root "$shots/$1.png"; echo "   screenshot $shots/$1.png"; }
 isActive() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
 
 step "first start in the folder, then minimised"
