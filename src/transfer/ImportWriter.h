@@ -15,9 +15,11 @@
 
 class RecordTable;
 
+// A batch is about a tenth of a second of work, so a kill loses little and the window, which may
+// wait for the table while a batch is open, never waits long.
 struct ImportLimits {
     int batchRecords = 1000000;
-    std::chrono::milliseconds batchTime{1500};
+    std::chrono::milliseconds batchTime{100};
     int chunkRecords = 2000;
     std::chrono::milliseconds idleCommit{50};
     // How long the importing thread waits for the writer before it lets the window's events
