@@ -22,6 +22,7 @@
 #include "platform/TextCodec.h"
 #include "platform/sqlite/SqliteRecordTable.h"
 #include "platform/sqlite/TableFiles.h"
+#include "support/TypedEntryView.h"
 
 namespace fs = std::filesystem;
 
@@ -104,16 +105,6 @@ bool prepareList(int records) {
     return ok;
 }
 
-// The panel's window: its boxes hold the texts of one record.
-class TypedView : public EntryPanelView {
-  public:
-    int clientWidth() const override { return EntryMetrics::kDesignedWidth; }
-    void showLayout(const EntryLayout& layout) override { texts.assign(layout.inputs.size(), {}); }
-    std::string inputText(int input) const override { return texts.at(input); }
-    void setInputText(int input, const std::string& text) override { texts.at(input) = text; }
-    std::vector<std::string> texts;
-};
-
 // The program with the list shown in the grid and the panel open on it.
 struct Program {
     explicit Program(int records) : app(runDirectory(records)) {
@@ -127,7 +118,7 @@ struct Program {
     }
     PrintedDialogs dialogs;
     AppContext app;
-    TypedView view;
+    TypedEntryView view;
     EntryPanel panel{app, dialogs, view};
 };
 
@@ -176,24 +167,20 @@ void BM_SqliteInsert(benchmark::State& state) {
     sqlite3_close(db);
 }
 
+void atBothSizes(benchmark::internal::Benchmark* b) {
+    b->Arg(1000)
+        ->Arg(1000000)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(kEntries)
+        ->Repetitions(3)
+        ->ReportAggregatesOnly(true)
+        ->UseRealTime();
+}
+
 // Every peer runs before the program opens the same table, which it then keeps other writers out
 // of; the program of each size stays open for the repetitions.
-BENCHMARK(BM_SqliteInsert)
-    ->Arg(1000)
-    ->Arg(1000000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(kEntries)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true)
-    ->UseRealTime();
-BENCHMARK(BM_EnterRecord)
-    ->Arg(1000)
-    ->Arg(1000000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(kEntries)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true)
-    ->UseRealTime();
+BENCHMARK(BM_SqliteInsert)->Apply(atBothSizes);
+BENCHMARK(BM_EnterRecord)->Apply(atBothSizes);
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "InterleavedRuns.h"
 #include "PrintedDialogs.h"
 #include "RatioReporter.h"
 #include "checks/FieldCheck.h"
@@ -154,12 +155,8 @@ BENCHMARK(BM_XargsP5Curl)
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    argc = static_cast<int>(args.size());
-    argv = args.data();
-    benchmark::Initialize(&argc, argv);
+    std::vector<char*> args;
+    initializeInterleaved(argc, argv, args);
     Shared data;
     shared = &data;
     RatioReporter reporter(true);

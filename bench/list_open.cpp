@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+#include "InterleavedRuns.h"
 #include "PrintedDialogs.h"
 #include "RatioReporter.h"
 #include "forms/FieldText.h"
@@ -244,13 +245,8 @@ BENCHMARK(BM_Sqlite3ShellPrintsTheTable)
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The runs of the three take turns, so that a busy spell of the shared machine falls on each.
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    argc = static_cast<int>(args.size());
-    argv = args.data();
-    benchmark::Initialize(&argc, argv);
+    std::vector<char*> args;
+    initializeInterleaved(argc, argv, args);
     if (!prepareList()) {
         std::fprintf(stderr, "could not make the benchmark's list\n");
         return 1;

@@ -13,20 +13,8 @@
 #include "platform/Dialogs.h"
 #include "platform/TextCodec.h"
 #include "platform/sqlite/SqliteRecordTable.h"
+#include "support/TypedEntryView.h"
 #include "support/WriterHelper.h"
-
-namespace {
-
-class TypedView : public EntryPanelView {
-  public:
-    int clientWidth() const override { return EntryMetrics::kDesignedWidth; }
-    void showLayout(const EntryLayout& layout) override { texts.assign(layout.inputs.size(), {}); }
-    std::string inputText(int input) const override { return texts.at(input); }
-    void setInputText(int input, const std::string& text) override { texts.at(input) = text; }
-    std::vector<std::string> texts;
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) return 2;
@@ -38,7 +26,7 @@ int main(int argc, char** argv) {
                          {GBK("备注"), FieldType::LongText, 0, 0, false},
                          {GBK("链接"), FieldType::Link, 0, 0, false}}};
     if (!showTheOneList(app, dialogs, form)) return 3;
-    TypedView view;
+    TypedEntryView view;
     EntryPanel panel(app, dialogs, view);
     panel.buildEntryControls();
     for (int k = app.lists->tables().recordCount() + 1;; ++k) {

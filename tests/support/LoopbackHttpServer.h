@@ -22,7 +22,7 @@ struct LoopbackReply {
     std::chrono::milliseconds delay{0};  // before the status line goes out
     bool neverAnswer = false;            // accepts and reads the request, then stays silent
     bool endlessBody = false;            // sends body bytes until the client goes away
-    std::string location;                // a Location header when not empty
+    std::string location{};              // a Location header when not empty
 };
 
 class LoopbackHttpServer {
