@@ -61,3 +61,29 @@ startTray() {
 # The program's visible main window, empty when there is none.
 mainWindow() { xdotool search --onlyvisible --name "^$programTitle" 2>/dev/null | head -1; }
 mainWindowShown() { [ -n "$(mainWindow)" ]; }
+dialogShown() { [ -n "$(xdotool search --onlyvisible --name "$1" 2>/dev/null)" ]; }
+
+# dropFile FILE X Y LOG: FILE dragged from tests/helpers/drag_files (a small window that drags
+# files as a file manager does) onto the main window's client point X Y, the button released
+# there; the helper's report goes to LOG.
+dropFile() {
+    "$build/tests/helpers/drag_files" "$1" >"$4" 2>&1 & local source=$!
+    pids+=($source)
+    dragSourceShown() { [ -n "$(xdotool search --onlyvisible --name '^drag-files$' 2>/dev/null)" ]; }
+    waitFor "no drag source" 20 dragSourceShown
+    local window
+    window=$(xdotool search --onlyvisible --name '^drag-files$' | head -1)
+    xdotool windowmove --sync "$window" 20 760; sleep 0.5
+    xdotool mousemove --window "$window" 80 40; sleep 0.3
+    xdotool mousedown 1; sleep 0.3
+    for at in "100 700" "300 500" "500 350" "$2 $3"; do
+        xdotool mousemove $at; sleep 0.2
+    done
+    sleep 0.5
+    xdotool mouseup 1
+    waitFor "the drag did not end" 10 grep -q . "$4"
+    grep -q '^dropped$' "$4" || fail "the grid refused the drop: $(cat "$4")"
+    # The program reads the dragged names from the source once the drop is over.
+    sleep 2
+    kill "$source" 2>/dev/null || true
+}

@@ -60,27 +60,12 @@ startProgram
 click "${newListButton[@]}"
 waitFor "no record table after 新建列表" 10 test -f "$run/程序数据/示例表单.edb"
 
-# drop FILE: the file dragged from the drag source onto the grid, the button released there.
-drop() {
-    "$build/tests/helpers/drag_files" "$1" >"$files/drag.log" 2>&1 & local source=$!
-    pids+=($source)
-    dragSourceShown() { [ -n "$(xdotool search --onlyvisible --name '^drag-files$' 2>/dev/null)" ]; }
-    waitFor "no drag source" 20 dragSourceShown
-    local window
-    window=$(xdotool search --onlyvisible --name '^drag-files$' | head -1)
-    xdotool windowmove --sync "$window" 20 760; sleep 0.5
-    xdotool mousemove --window "$window" 80 40; sleep 0.3
-    xdotool mousedown 1; sleep 0.3
-    for at in "100 700" "300 500" "500 350" "${gridPoint[0]} ${gridPoint[1]}"; do
-        xdotool mousemove $at; sleep 0.2
-    done
-    sleep 0.5
-    xdotool mouseup 1
-    waitFor "the drag did not end" 10 grep -q . "$files/drag.log"
-    grep -q '^dropped$' "$files/drag.log" || fail "the grid refused the drop: $(cat "$files/drag.log")"
-    # The program reads the dragged names from the source once the drop is over.
-    sleep 2
-    kill "$source" 2>/dev/null || true
+drop() { dropFile "$1" "${gridPoint[@]}" "$files/drag.log"; }
+# dismissSummary SHOT: the message an import ends with, kept as a screenshot, then closed.
+dismissSummary() {
+    waitFor "no summary after the import" 20 dialogShown "^澄溪·表单录入台$"
+    shot "$1"
+    key Return
 }
 # selectedRows SHOT: the numbers of the rows shown selected in the screenshot, read from the colour
 # of the empty FTP column in each of the first four rows (the find bar shown above them).
@@ -94,9 +79,11 @@ selectedRows() {
 }
 step "a GBK file from a Windows program dropped on the grid"
 drop "$files/windows.csv"
+dismissSummary 0-summary-windows
 waitFor "the GBK file's records did not arrive" 20 countIs 示例表单 2
 step "a UTF-8 file from a Linux program dropped on the grid"
 drop "$files/linux.csv"
+dismissSummary 0-summary-linux
 waitFor "the UTF-8 file's records did not arrive" 20 countIs 示例表单 4
 shot 1-two-files-dropped
 [ "$(records 示例表单 "c1 || '|' || c2 || '|' || c12")" = "东方|east.example|淺草 東京
@@ -137,7 +124,6 @@ click "${findButton[@]}"
 shot 5-found-in-the-tree
 
 # export NAME BUTTON-KEYS: 导入导出, No, the name typed into the save dialog, the closing message.
-dialogShown() { [ -n "$(xdotool search --onlyvisible --name "$1" 2>/dev/null)" ]; }
 answerQuestion() { # answerQuestion TABS: the question box's buttons are 是, 否, 取消; 是 has the focus
     waitFor "no question box" 10 dialogShown "^澄溪·表单录入台$"
     sleep 0.5
@@ -183,6 +169,7 @@ waitFor "no second record table" 10 test -f "$run/程序数据/示例表单1.edb
 click "${transferButton[@]}"
 answerQuestion 0
 typeFileName "." "$files/export.csv" 10-open-dialog
+dismissSummary 10-summary-export
 waitFor "the export did not come back" 20 countIs 示例表单1 4
 sleep 1
 shot 11-imported-into-the-second-list

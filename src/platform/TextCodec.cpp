@@ -13,6 +13,7 @@ TextConverter::~TextConverter() {
 
 void TextConverter::convert(std::string_view input, std::string& out) {
     out.clear();
+    replaced_ = 0;
     if (input.empty()) return;
     if (cd_ == reinterpret_cast<void*>(-1)) {
         out.assign(input);
@@ -38,6 +39,7 @@ void TextConverter::convert(std::string_view input, std::string& out) {
         room(replacement_.size());
         out.replace(used, replacement_.size(), replacement_);
         used += replacement_.size();
+        ++replaced_;
         ++in;
         --inLeft;
     }

@@ -20,10 +20,13 @@ class TextConverter {
 
     // Replaces out by the converted input, reusing its storage.
     void convert(std::string_view input, std::string& out);
+    // Bytes of the last input that could not be read and were replaced.
+    size_t replaced() const { return replaced_; }
 
   private:
     void* cd_;
     std::string replacement_;
+    size_t replaced_ = 0;
 };
 
 // A fixed text of the program, written in the source as a UTF-8 literal and converted once.

@@ -6,14 +6,6 @@
 
 namespace {
 
-// Appends a value, reusing the storage of a value left from an earlier line.
-std::string& nextValue(std::vector<std::string>& values, size_t& count) {
-    if (count == values.size()) values.emplace_back();
-    std::string& value = values[count++];
-    value.clear();
-    return value;
-}
-
 // The bytes that may change the state: anything else is copied or skipped as it is.
 constexpr bool isSpecial(unsigned char b) {
     return b == '"' || b == '\'' || b == ',' || b == '\\';
@@ -35,10 +27,38 @@ size_t ordinaryRunEnd(std::string_view line, size_t p) {
     return std::min(p, n);
 }
 
+// The values of one text: those beyond the limit are counted, not kept.
+class Values {
+  public:
+    Values(std::vector<std::string>& values, size_t limit) : values_(values), limit_(limit) {}
+    ~Values() { values_.resize(std::min(count_, limit_)); }
+
+    // The next value, empty; null when it is not kept. Reuses the storage of an earlier text's.
+    std::string* next() {
+        if (count_++ >= limit_) return nullptr;
+        if (count_ > values_.size()) values_.emplace_back();
+        std::string& value = values_[count_ - 1];
+        value.clear();
+        return &value;
+    }
+    void add(std::string_view value) {
+        if (std::string* kept = next()) kept->assign(value);
+    }
+    // Forgets the value begun last.
+    void dropLast() { --count_; }
+    size_t count() const { return count_; }
+
+  private:
+    std::vector<std::string>& values_;
+    size_t limit_;
+    size_t count_ = 0;
+};
+
 }  // namespace
 
-void parseCsvLine(std::string_view line, std::vector<std::string>& values) {
-    size_t count = 0;
+CsvLineShape parseCsvLine(std::string_view line, std::vector<std::string>& kept, size_t maxValues) {
+    Values values(kept, maxValues);
+    CsvLineShape shape;
     char quote = 0;  // the quote of the value open now, 0 outside quotes
     std::string* quoted = nullptr;
     size_t valueStart = 0;    // where the unquoted value before the next separator begins
@@ -51,7 +71,7 @@ void parseCsvLine(std::string_view line, std::vector<std::string>& values) {
             // Most of a line is ordinary characters: taken a run at a time.
             const size_t end = ordinaryRunEnd(line, p);
             if (end > p) {
-                if (quote) quoted->append(line.substr(p, end - p));
+                if (quoted) quoted->append(line.substr(p, end - p));
                 endsWithSeparator = false;
                 p = end;
                 continue;
@@ -60,28 +80,30 @@ void parseCsvLine(std::string_view line, std::vector<std::string>& values) {
         const size_t length = charLengthAt(line, p);
         const char c = length == 1 ? line[p] : 0;
         endsWithSeparator = false;
+        const bool valueStarts = p == valueStart && !valueTaken;
         if (escaped) {
             escaped = false;
-            if (quote) quoted->append(line.substr(p, length));
+            if (quoted) quoted->append(line.substr(p, length));
         } else if (quote) {
             if (c == quote && quote == '"' && p + 1 < n && line[p + 1] == '"') {
-                quoted->push_back('"');
+                if (quoted) quoted->push_back('"');
                 p += 2;
                 continue;
             }
             if (c == quote) {
                 quote = 0;
+                quoted = nullptr;
                 valueTaken = true;
             } else {
-                quoted->append(line.substr(p, length));
+                if (quoted) quoted->append(line.substr(p, length));
                 escaped = c == '\\' && quote == '\'';
             }
-        } else if (c == '"' || c == '\'') {
+        } else if (c == '"' || (c == '\'' && valueStarts)) {
             quote = c;
-            quoted = &nextValue(values, count);
+            quoted = values.next();
+            shape.continues = c == '"' && valueStarts;
         } else if (c == ',') {
-            if (!valueTaken)
-                nextValue(values, count).assign(line.substr(valueStart, p - valueStart));
+            if (!valueTaken) values.add(line.substr(valueStart, p - valueStart));
             valueTaken = false;
             valueStart = p + 1;
             endsWithSeparator = true;
@@ -91,11 +113,14 @@ void parseCsvLine(std::string_view line, std::vector<std::string>& values) {
         p += length;
     }
     if (quote) {
-        --count;  // a value still open at the end of the line is lost
-    } else if (n > 0 && !endsWithSeparator && !valueTaken) {
-        nextValue(values, count).assign(line.substr(valueStart));
+        values.dropLast();  // a value still open at the end of the line is lost
+        shape.unclosed = true;
+    } else {
+        shape.continues = false;
+        if (n > 0 && !endsWithSeparator && !valueTaken) values.add(line.substr(valueStart));
     }
-    values.resize(count);
+    shape.valueCount = values.count();
+    return shape;
 }
 
 std::vector<std::string> parseCsvLine(std::string_view line) {

@@ -1,73 +1,130 @@
 #include "transfer/ImportText.h"
 
+#include <fcntl.h>
 #include <iconv.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include "platform/Files.h"
+#include "platform/GbkText.h"
 
-void Utf8Validator::feed(std::string_view bytes) {
-    for (unsigned char b : bytes) {
-        if (!valid_) return;
-        if (pending_ > 0) {
-            if (b < low_ || b > high_) {
-                valid_ = false;
-                return;
-            }
-            low_ = 0x80;
-            high_ = 0xBF;
-            --pending_;
-            continue;
-        }
-        if (b < 0x80) continue;
-        nonAscii_ = true;
-        if (b >= 0xC2 && b <= 0xDF) {
-            pending_ = 1;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            pending_ = 2;
-            if (b == 0xE0) low_ = 0xA0;   // overlong
-            if (b == 0xED) high_ = 0x9F;  // surrogates
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            pending_ = 3;
-            if (b == 0xF0) low_ = 0x90;   // overlong
-            if (b == 0xF4) high_ = 0x8F;  // above U+10FFFF
-        } else {
-            valid_ = false;
-        }
+void Utf8Tally::restart(unsigned char b) {
+    low_ = 0x80;
+    high_ = 0xBF;
+    if (b < 0x80) return;
+    if (b >= 0xC2 && b <= 0xDF) {
+        pending_ = 1;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        pending_ = 2;
+        if (b == 0xE0) low_ = 0xA0;   // overlong
+        if (b == 0xED) high_ = 0x9F;  // surrogates
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        pending_ = 3;
+        if (b == 0xF0) low_ = 0x90;   // overlong
+        if (b == 0xF4) high_ = 0x8F;  // above U+10FFFF
+    } else {
+        ++invalid_;
     }
 }
 
-ImportLineReader::ImportLineReader(size_t chunkSize)
-    : chunkSize_(chunkSize < 16 ? 16 : chunkSize) {}
+void Utf8Tally::feed(std::string_view bytes) {
+    for (unsigned char b : bytes) {
+        if (pending_ > 0) {
+            if (b >= low_ && b <= high_) {
+                low_ = 0x80;
+                high_ = 0xBF;
+                if (--pending_ == 0) ++characters_;
+                continue;
+            }
+            // A character broken off: the byte that broke it begins anew.
+            ++invalid_;
+            pending_ = 0;
+        }
+        restart(b);
+    }
+}
+
+bool readsAsUtf8(const Utf8Tally& tally) {
+    return tally.characters() > 0 && mayReadAsUtf8(tally, 0);
+}
+
+bool mayReadAsUtf8(const Utf8Tally& tally, uint64_t bytesLeft) {
+    // The bytes left hold at most one character per two.
+    return tally.invalid() * 2 <= tally.characters() + static_cast<int64_t>(bytesLeft / 2);
+}
+
+ImportLineReader::ImportLineReader(size_t chunkSize, size_t lineLimit)
+    : chunkSize_(chunkSize < 16 ? 16 : chunkSize), lineLimit_(std::max<size_t>(lineLimit, 16)) {}
 
 ImportLineReader::~ImportLineReader() {
     if (file_) fclose(file_);
     if (fromUtf16_ != reinterpret_cast<void*>(-1)) iconv_close(static_cast<iconv_t>(fromUtf16_));
 }
 
-bool ImportLineReader::open(const std::string& gbkPath, const UiYield& betweenChunks) {
-    return open(fopen(diskPath(gbkPath).c_str(), "rb"), betweenChunks);
+ImportLineReader::Opened ImportLineReader::open(const std::string& gbkPath,
+                                                const UiYield& betweenChunks,
+                                                std::function<bool()> stop) {
+    // Without O_NONBLOCK a pipe with no writer would block here for good.
+    const std::string path = diskPath(gbkPath);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    struct stat info;
+    if (fd < 0) {
+        error_ = utf8ToGbk(std::strerror(errno));
+        // A socket cannot be opened at all: it is refused as what it is.
+        return stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) ? Opened::NotRegular
+                                                                        : Opened::Unreadable;
+    }
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return Opened::NotRegular;
+    }
+    FILE* stream = fdopen(fd, "rb");
+    if (!stream) {
+        error_ = utf8ToGbk(std::strerror(errno));
+        ::close(fd);
+        return Opened::Unreadable;
+    }
+    return openStream(stream, betweenChunks, std::move(stop));
 }
 
-bool ImportLineReader::open(FILE* stream, const UiYield& betweenChunks) {
+bool ImportLineReader::open(FILE* stream, const UiYield& betweenChunks,
+                            std::function<bool()> stop) {
     if (!stream) return false;
     struct stat info;
-    if (fstat(fileno(stream), &info) == 0 && S_ISDIR(info.st_mode)) {
+    // A stream in memory has no descriptor and is read as it is.
+    if (fileno(stream) >= 0 && (fstat(fileno(stream), &info) != 0 || !S_ISREG(info.st_mode))) {
         fclose(stream);
         return false;
     }
-    file_ = stream;
-    size_ = fstat(fileno(stream), &info) == 0 && S_ISREG(info.st_mode) ? info.st_size : 0;
-    detectEncoding(betweenChunks);
-    return true;
+    return openStream(stream, betweenChunks, std::move(stop)) == Opened::Yes;
 }
 
-void ImportLineReader::detectEncoding(const UiYield& betweenChunks) {
+ImportLineReader::Opened ImportLineReader::openStream(FILE* stream, const UiYield& betweenChunks,
+                                                      std::function<bool()> stop) {
+    file_ = stream;
+    struct stat info;
+    size_ = fstat(fileno(stream), &info) == 0 ? info.st_size : 0;
+    yield_ = betweenChunks;
+    stop_ = std::move(stop);
+    return detectEncoding() ? Opened::Yes : Opened::Stopped;
+}
+
+bool ImportLineReader::readRaw() {
+    raw_.clear();
+    if (yield_) yield_();
+    if (stop_ && stop_()) stopped_ = true;
+    if (stopped_) return false;
     raw_.resize(chunkSize_);
     raw_.resize(fread(raw_.data(), 1, raw_.size(), file_));
+    return !raw_.empty();
+}
+
+bool ImportLineReader::detectEncoding() {
+    if (!readRaw()) return !stopped_;
     size_t bom = 0;
     if (raw_.starts_with("\xEF\xBB\xBF")) {
         encoding_ = ImportEncoding::Utf8;
@@ -81,19 +138,19 @@ void ImportLineReader::detectEncoding(const UiYield& betweenChunks) {
     } else {
         // Without a mark the whole file decides: GBK text is rarely valid UTF-8 for long, but an
         // ASCII start says nothing about what follows.
-        Utf8Validator validator;
-        validator.feed(raw_);
-        while (!validator.failed()) {
-            raw_.resize(chunkSize_);
-            raw_.resize(fread(raw_.data(), 1, raw_.size(), file_));
-            if (raw_.empty()) break;
-            validator.feed(raw_);
-            if (betweenChunks) betweenChunks();
-        }
-        if (validator.valid() && validator.sawNonAscii()) encoding_ = ImportEncoding::Utf8;
+        Utf8Tally tally;
+        uint64_t seen = 0;
+        do {
+            tally.feed(raw_);
+            seen += raw_.size();
+            if (!mayReadAsUtf8(tally, size_ > seen ? size_ - seen : 0)) break;
+        } while (readRaw());
+        if (stopped_) return false;
+        if (readsAsUtf8(tally)) encoding_ = ImportEncoding::Utf8;
         rewind(file_);
         raw_.clear();
-        return startConversion();
+        startConversion();
+        return true;
     }
     bytesRead_ = raw_.size();
     buffer_.assign(raw_, bom);
@@ -104,11 +161,13 @@ void ImportLineReader::detectEncoding(const UiYield& betweenChunks) {
         raw_.swap(buffer_);
         convertUtf16();
     }
+    return true;
 }
 
 void ImportLineReader::startConversion() {
     if (encoding_ == ImportEncoding::Gbk) return;
-    toGbk_ = std::make_unique<TextConverter>("UTF-8", "GB18030", "?");
+    // U+FFFD, the replacement character, in GB18030.
+    toGbk_ = std::make_unique<TextConverter>("UTF-8", "GB18030", "\x84\x31\xA4\x37");
     if (encoding_ == ImportEncoding::Utf8) return;
     fromUtf16_ =
         iconv_open("UTF-8", encoding_ == ImportEncoding::Utf16Le ? "UTF-16LE" : "UTF-16BE");
@@ -146,9 +205,7 @@ void ImportLineReader::convertUtf16() {
 }
 
 bool ImportLineReader::readChunk() {
-    raw_.resize(chunkSize_);
-    raw_.resize(fread(raw_.data(), 1, raw_.size(), file_));
-    if (raw_.empty()) return false;
+    if (!readRaw()) return false;
     bytesRead_ += raw_.size();
     // What was split off already goes before the buffer grows.
     buffer_.erase(0, bufferPos_);
@@ -162,19 +219,64 @@ bool ImportLineReader::readChunk() {
     return true;
 }
 
+size_t ImportLineReader::cutPoint(size_t from) const {
+    const size_t limit = from + lineLimit_;
+    if (encoding_ != ImportEncoding::Gbk) {
+        size_t end = limit;
+        while (end > from && (static_cast<unsigned char>(buffer_[end]) & 0xC0) == 0x80) --end;
+        return end;
+    }
+    const std::string_view text(buffer_);
+    size_t end = from;
+    while (end < limit) {
+        const size_t next = end + charLengthAt(text, end);
+        if (next > limit) break;
+        end = next;
+    }
+    return end;
+}
+
+void ImportLineReader::skipRestOfLine() {
+    for (;;) {
+        const size_t lf = buffer_.find('\n', scanned_);
+        if (lf != std::string::npos) {
+            lineEnd_ = lf > bufferPos_ && buffer_[lf - 1] == '\r' ? "\r\n" : "\n";
+            bufferPos_ = scanned_ = lf + 1;
+            return;
+        }
+        // Nothing of the line is kept: the buffer stays small however long the line is.
+        bufferPos_ = scanned_ = buffer_.size();
+        if (!readChunk()) {
+            lineEnd_ = {};
+            return;
+        }
+    }
+}
+
 bool ImportLineReader::rawLine(std::string& line) {
     if (!file_) return false;
+    lineCut_ = false;
     for (;;) {
-        size_t lf = buffer_.find('\n', scanned_);
-        if (lf != std::string::npos) {
-            size_t end = lf > bufferPos_ && buffer_[lf - 1] == '\r' ? lf - 1 : lf;
-            line.assign(buffer_, bufferPos_, end - bufferPos_);
+        const size_t lf = buffer_.find('\n', scanned_);
+        const bool cr = lf != std::string::npos && lf > bufferPos_ && buffer_[lf - 1] == '\r';
+        if (lf != std::string::npos && lf - bufferPos_ - (cr ? 1 : 0) <= lineLimit_) {
+            lineEnd_ = cr ? "\r\n" : "\n";
+            line.assign(buffer_, bufferPos_, lf - (cr ? 1 : 0) - bufferPos_);
             bufferPos_ = scanned_ = lf + 1;
+            return true;
+        }
+        if (std::min(lf, buffer_.size()) - bufferPos_ > lineLimit_) {
+            const size_t end = cutPoint(bufferPos_);
+            line.assign(buffer_, bufferPos_, end - bufferPos_);
+            lineCut_ = true;
+            bufferPos_ = scanned_ = end;
+            skipRestOfLine();
             return true;
         }
         scanned_ = buffer_.size();
         if (readChunk()) continue;
-        if (bufferPos_ >= buffer_.size()) return false;
+        if (stopped_ || bufferPos_ >= buffer_.size()) return false;
+        lineEnd_ = {};
         line.assign(buffer_, bufferPos_);
         bufferPos_ = scanned_ = buffer_.size();
         return true;
@@ -186,4 +288,8 @@ bool ImportLineReader::nextLine(std::string& line) {
     if (!rawLine(utf8Line_)) return false;
     toGbk_->convert(utf8Line_, line);
     return true;
+}
+
+size_t ImportLineReader::replacedBytes() const {
+    return toGbk_ ? toGbk_->replaced() : 0;
 }

@@ -5,7 +5,7 @@
 
 using Clock = std::chrono::steady_clock;
 
-void ImportChunk::add(std::vector<std::string>& recordValues) {
+void ImportChunk::add(std::vector<std::string>& recordValues, int line) {
     size_t at = valueBegin(records());
     for (std::string& value : recordValues) {
         // Swapping keeps both sides' storage in use: no allocation per value once warmed up.
@@ -16,6 +16,7 @@ void ImportChunk::add(std::vector<std::string>& recordValues) {
         ++at;
     }
     valueEnds.push_back(at);
+    lines.push_back(line);
 }
 
 ImportWriter::ImportWriter(RecordTable& table, std::vector<int32_t> columnTypes,

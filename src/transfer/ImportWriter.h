@@ -21,6 +21,8 @@ struct ImportLimits {
     int batchRecords = 1000000;
     std::chrono::milliseconds batchTime{100};
     int chunkRecords = 2000;
+    // A chunk also ends once its values hold this many bytes: two chunks are in memory at once.
+    size_t chunkBytes = size_t{8} << 20;
     std::chrono::milliseconds idleCommit{50};
     // How long the importing thread waits for the writer before it lets the window's events
     // through once.
@@ -32,6 +34,7 @@ struct ImportLimits {
 struct ImportChunk {
     std::vector<std::string> values;
     std::vector<size_t> valueEnds;
+    std::vector<int> lines;  // the file's line where each record begins
     // What the writer fills in: each record's bookmark, and for each of its columns how many
     // bytes of the value the column holds (fieldCount entries per record).
     std::vector<int32_t> bookmarks;
@@ -39,9 +42,12 @@ struct ImportChunk {
 
     size_t records() const { return valueEnds.size(); }
     size_t valueBegin(size_t record) const { return record == 0 ? 0 : valueEnds[record - 1]; }
-    void clear() { valueEnds.clear(); }
-    // Appends a record of these values (moved from).
-    void add(std::vector<std::string>& recordValues);
+    void clear() {
+        valueEnds.clear();
+        lines.clear();
+    }
+    // Appends a record of these values (moved from), begun on that line of the file.
+    void add(std::vector<std::string>& recordValues, int line);
 };
 
 class ImportWriter {

@@ -5,7 +5,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Keys.h"
 #include "platform/TextCodec.h"
-#include "transfer/CsvLine.h"
+#include "transfer/CsvRecords.h"
 #include "transfer/ImportText.h"
 #include "transfer/ImportedValue.h"
 
@@ -25,6 +25,22 @@ std::string emptyValueText(int32_t columnType) {
         default:
             return {};
     }
+}
+
+// For each value of a title line that names fields of the list, each at most once, the column
+// of the field it names (0 for column 1); empty when the line does not.
+std::vector<size_t> titleColumns(const std::vector<std::string>& titles,
+                                 const std::vector<ListField>& fields, int fieldCount) {
+    std::vector<size_t> columns;
+    std::vector<bool> named(std::min(fields.size(), static_cast<size_t>(fieldCount)), false);
+    for (const std::string& title : titles) {
+        size_t c = 0;
+        while (c < named.size() && fields[c].name != title) ++c;
+        if (c == named.size() || named[c]) return {};
+        named[c] = true;
+        columns.push_back(c);
+    }
+    return columns;
 }
 
 }  // namespace
@@ -47,7 +63,7 @@ void Importer::warn(const std::string& text) {
 }
 
 bool Importer::superseded() const {
-    return tree_.generation() != generation_ || store_.current().name != listName_ ||
+    return closing_ || tree_.generation() != generation_ || store_.current().name != listName_ ||
            tree_.loading();
 }
 
@@ -63,43 +79,53 @@ void Importer::importFiles(std::vector<std::string> files, bool fromDialog) {
     if (files.empty() || files.front().empty()) return;
     generation_ = tree_.generation();
     listName_ = store_.current().name;
-    std::string unreadable;
-    Outcome outcome = Outcome::Done;
-    for (const std::string& path : files) {
+    closing_ = false;
+    ImportSummary summary;
+    Outcome& outcome = summary.end;
+    for (size_t i = 0; i < files.size(); ++i) {
+        const std::string& path = files[i];
         if (path.empty()) continue;
         ImportLineReader reader;
-        if (!reader.open(path, yieldToUi_)) {
-            unreadable += "\n" + path;
+        const auto opened =
+            reader.open(path, yieldToUi_, [this] { return stopRequested_ || closing_; });
+        if (opened == ImportLineReader::Opened::Unreadable) {
+            summary.unreadable.push_back(path + GBK("（") + reader.error() + GBK("）"));
             continue;
         }
-        // Looking at the keyboard lets events through: what is shown may have changed.
-        bool firstLineIsData = keys_.ctrlDown();
+        if (opened == ImportLineReader::Opened::NotRegular) {
+            summary.notRegular.push_back(path);
+            continue;
+        }
+        // Reading the file to decide its encoding and looking at the keyboard let events
+        // through: what is shown may have changed.
+        const bool firstLineIsData = keys_.ctrlDown();
         if (superseded()) {
             outcome = Outcome::Superseded;
             break;
         }
-        outcome = appendLines(reader, firstLineIsData);
+        summary.files.emplace_back().path = path;
+        if (opened == ImportLineReader::Opened::Stopped)
+            outcome = Outcome::Stopped;
+        else
+            outcome = appendLines(reader, firstLineIsData, summary.files.back());
         if (outcome != Outcome::Superseded) store_.saveListState(true);
-        if (outcome != Outcome::Done || stopRequested_) break;
+        if (outcome == Outcome::Done && stopRequested_) outcome = Outcome::Stopped;
+        if (outcome != Outcome::Done) {
+            for (size_t left = i + 1; left < files.size(); ++left)
+                summary.filesLeft += files[left].empty() ? 0 : 1;
+            break;
+        }
         if (superseded()) {
             outcome = Outcome::Superseded;
             break;
         }
     }
     if (outcome == Outcome::Failed && afterFailedWrite_) afterFailedWrite_();
-    if (outcome == Outcome::Failed)
-        warn(GBK("导入失败，已导入的记录都已保存：") + failure_);
-    else if (outcome == Outcome::Superseded)
-        warn(GBK("显示的列表已改变，导入已停止；已导入的记录都已保存。"));
-    if (!unreadable.empty()) warn(GBK("以下文件无法打开，没有导入：") + unreadable);
-}
-
-bool Importer::importFile(ImportLineReader& file, bool firstLineIsData) {
-    generation_ = tree_.generation();
-    listName_ = store_.current().name;
-    Outcome outcome = appendLines(file, firstLineIsData);
-    if (outcome != Outcome::Superseded) store_.saveListState(true);
-    return outcome == Outcome::Done;
+    summary.failure = failure_;
+    // The window is gone: nobody would see a message, and it would keep the program alive.
+    if (closing_) return;
+    dialogs_.showMessage(summary.text(), productTitle_,
+                         summary.warns() ? MessageIcon::Exclamation : MessageIcon::Information);
 }
 
 template <class Holds>
@@ -108,7 +134,8 @@ void Importer::waitFor(Holds holds) {
         if (yieldToUi_) yieldToUi_();
 }
 
-Importer::Outcome Importer::appendLines(ImportLineReader& file, bool firstLineIsData) {
+Importer::Outcome Importer::appendLines(ImportLineReader& file, bool firstLineIsData,
+                                        FileImportSummary& summary) {
     RecordTable& table = store_.tables();
     const int fieldCount = table.fieldCount();
     std::vector<int32_t> columnTypes;
@@ -120,17 +147,51 @@ Importer::Outcome Importer::appendLines(ImportLineReader& file, bool firstLineIs
     // A chunk never spans two batches, so that a stop between chunks ends on a whole batch.
     const size_t chunkLimit =
         static_cast<size_t>(std::max(1, std::min(limits_.chunkRecords, limits_.batchRecords)));
-    std::string line;
+    CsvRecordReader records(file);
+    CsvRecord record;
     std::vector<std::string> values;
-    int lineNumber = 0;
+    // Only the values that have a field are kept, however many a line holds.
+    size_t kept = static_cast<size_t>(fieldCount);
+    std::vector<size_t> columnOfValue;
+    if (!firstLineIsData && records.next(values, kept + 1, record)) {
+        summary.linesRead = record.line;
+        columnOfValue = titleColumns(values, store_.current().fields, fieldCount);
+        summary.byPosition = columnOfValue.empty();
+        if (!columnOfValue.empty()) kept = columnOfValue.size();
+    }
+    std::vector<std::string> ordered(static_cast<size_t>(fieldCount));
+    // Problems of the lines read into the chunk being filled: they count once it is handed over.
+    FileImportSummary read;
+    // Reading lets the window's events through at every chunk of the file read, so a chunk of a
+    // few long lines is parsed with yields as well.
     auto fill = [&](ImportChunk& chunk) {
         chunk.clear();
-        while (chunk.records() < chunkLimit && file.nextLine(line)) {
-            if (++lineNumber == 1 && !firstLineIsData) continue;
-            parseCsvLine(line, values);
-            chunk.add(values);
+        read = {};
+        size_t bytes = 0;
+        while (chunk.records() < chunkLimit && bytes < limits_.chunkBytes &&
+               records.next(values, kept, record)) {
+            if (record.shape.valueCount > kept) read.extraValues.add(record.line);
+            if (record.shape.unclosed) read.unclosedQuotes.add(record.line);
+            if (record.cut) read.cutValues.add(record.line);
+            read.replacedBytes.add(record.line, static_cast<int64_t>(record.replaced));
+            for (const std::string& value : values) bytes += value.size();
+            if (columnOfValue.empty()) {
+                chunk.add(values, record.line);
+            } else {
+                for (std::string& value : ordered) value.clear();
+                for (size_t i = 0; i < values.size(); ++i)
+                    ordered[columnOfValue[i]].swap(values[i]);
+                chunk.add(ordered, record.line);
+            }
         }
         return chunk.records() > 0;
+    };
+    auto countRead = [&](const ImportChunk& chunk) {
+        summary.linesRead = chunk.lines.back();
+        summary.extraValues.merge(read.extraValues);
+        summary.unclosedQuotes.merge(read.unclosedQuotes);
+        summary.cutValues.merge(read.cutValues);
+        summary.replacedBytes.merge(read.replacedBytes);
     };
 
     RecordValue typedValue;
@@ -147,14 +208,18 @@ Importer::Outcome Importer::appendLines(ImportLineReader& file, bool firstLineIs
                     c < count ? std::string_view(chunk.values[begin + c]) : std::string_view();
                 if (!columnTakesText(columnTypes[c])) {
                     shown[c] = emptyTexts[c];
-                    if (c < count && readImportedValue(columnTypes[c], value, typedValue)) {
+                    if (readImportedValue(columnTypes[c], value, typedValue)) {
                         recordValueText(typedValue, scratch[c]);
                         shown[c] = scratch[c];
+                    } else if (!value.empty()) {
+                        summary.unreadableValues.add(chunk.lines[r]);
                     }
                     continue;
                 }
-                shown[c] = store_.textDisplayView(
-                    int(c) + 1, value.substr(0, chunk.kept[r * fieldCount + c]), scratch[c]);
+                const size_t keptBytes = chunk.kept[r * fieldCount + c];
+                if (keptBytes < value.size()) summary.cutValues.add(chunk.lines[r]);
+                shown[c] =
+                    store_.textDisplayView(int(c) + 1, value.substr(0, keptBytes), scratch[c]);
             }
             tree_.showAppendedRecord(chunk.bookmarks[r], shown);
         }
@@ -184,7 +249,10 @@ Importer::Outcome Importer::appendLines(ImportLineReader& file, bool firstLineIs
             break;
         }
         const bool handing = more && !stopRequested_;
-        if (handing) writer.hand(*next);
+        if (handing) {
+            writer.hand(*next);
+            countRead(*next);
+        }
         if (handed) {
             // Automatic widths look at the rows added only: a fit over every row at the end of
             // a big file would hold up the window.
@@ -201,6 +269,7 @@ Importer::Outcome Importer::appendLines(ImportLineReader& file, bool firstLineIs
     writer.finish();
     waitFor([&](auto slice) { return writer.waitUntilDone(slice); });
     report();
+    summary.records = writer.committedRecords();
     // Saving the list's state comes next, in a slice of its own.
     if (yieldToUi_) yieldToUi_();
     failure_ = writer.failure();

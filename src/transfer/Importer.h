@@ -1,7 +1,9 @@
 #pragma once
-// Appends the lines of CSV and TXT files as records of the list that is shown, one record per
-// line, values into the columns by position. The first line of a file is a title line unless Ctrl
-// is held when the file begins.
+// Appends the records of CSV and TXT files (CsvRecordReader) to the list that is shown. The first
+// line of a file is a title line unless Ctrl is held when the file begins; when its values name
+// fields of the list, each at most once, values go to the fields of those names, otherwise by
+// position. One message at the end tells what was imported and what did not go in as it stood
+// (ImportSummary).
 //
 // A writer thread stores the records and commits them in batches (ImportWriter), while this thread
 // reads and parses the next chunk of lines, shows the records written, lets the window's events
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "platform/UiYield.h"
+#include "transfer/ImportSummary.h"
 #include "transfer/ImportWriter.h"
 
 class Dialogs;
@@ -43,13 +46,12 @@ class Importer {
 
     // Imports the files in order, or those chosen in the open dialog when fromDialog.
     void importFiles(std::vector<std::string> files, bool fromDialog);
-    // Appends the file's lines to the shown list; false when it stopped early (asked to, or
-    // superseded, or a commit failed).
-    bool importFile(ImportLineReader& file, bool firstLineIsData);
+    // The window is going: an import running ends at once, without a message.
+    void windowClosing() { closing_ = true; }
 
   private:
-    enum class Outcome { Done, Stopped, Superseded, Failed };
-    Outcome appendLines(ImportLineReader& file, bool firstLineIsData);
+    using Outcome = ImportSummary::End;
+    Outcome appendLines(ImportLineReader& file, bool firstLineIsData, FileImportSummary& summary);
     // Lets the window's events through until holds(waitSlice) is true.
     template <class Holds>
     void waitFor(Holds holds);
@@ -72,4 +74,5 @@ class Importer {
     unsigned generation_ = 0;
     std::string listName_;
     std::string failure_;
+    bool closing_ = false;
 };

@@ -26,7 +26,7 @@ TEST(CsvLine, DialectExamples) {
     expectCases({
         {"x,y", {"x", "y"}},
         {R"(a,"b,c",d)", {"a", "b,c", "d"}},
-        {"a,it's,b", {"a"}},  // the apostrophe opens a value that is never closed
+        {"a,it's,b", {"a", "it's", "b"}},  // an apostrophe inside a value is a character
         {R"(a\,b,c)", {R"(a\,b)", "c"}},
         {"a,", {"a"}},
         {",a", {"", "a"}},
@@ -56,7 +56,7 @@ TEST(CsvLine, DoubledQuotesInsideDoubleQuotesStandForOne) {
         {R"("""",""""",)", {"\""}},        // the second value is left open and lost
         {R"(""",""",z)", {"\",\"", "z"}},  // doubled quotes next to a comma
         {R"("a,""",b)", {"a,\"", "b"}},
-        {R"('a''b',c)", {"a", "b", "c"}},               // single quotes keep no doubling
+        {R"('a''b',c)", {"a", "c"}},  // single quotes keep no doubling; the second is a character
         {R"("C:\dir\",next)", {R"(C:\dir\)", "next"}},  // a backslash is ordinary in double quotes
         {R"(C:\dir\,next)", {R"(C:\dir\,next)"}},       // but not outside them
     });
@@ -76,6 +76,62 @@ TEST(CsvLine, GbkCharactersAreExaminedWhole) {
         {"\x94\x39\xFC\x36,x", {"\x94\x39\xFC\x36", "x"}},  // a four-byte character
         {"\x81,x", {"\x81", "x"}},  // a lead byte before a comma stands alone
     });
+}
+
+// An apostrophe opens a quoted value only where a value begins; a double quote still opens one
+// anywhere, dropping what came before it in the value.
+TEST(CsvLine, ApostrophesQuoteOnlyAtTheStartOfAValue) {
+    expectCases({
+        {"it's ok,y", {"it's ok", "y"}},
+        {"mid'dle,t", {"mid'dle", "t"}},
+        {"a',b", {"a'", "b"}},
+        {"x,'a,b',c", {"x", "a,b", "c"}},
+        {"'a,b'", {"a,b"}},
+        {"x,'open", {"x"}},                  // still lost when it starts a value, never closed
+        {"don't,'it''s'", {"don't", "it"}},  // no second quoted value right after the first
+        {R"("q"'s,t)", {"q", "t"}},          // text after a closing quote is still dropped
+        {R"(a\'b,c)", {R"(a\'b)", "c"}},     // the backslash keeps its rule
+        {R"(5'1",x)", {}},                   // a double quote inside a value still opens one
+        {GBK("淺") + "'s,x", {GBK("淺") + "'s", "x"}},
+    });
+}
+
+// How a line ends: values counted beyond those kept, and whether a value was left open, and
+// whether it is one the next line may go on with (a double-quoted value begun where a value
+// begins).
+TEST(CsvLine, ShapeOfTheLine) {
+    struct Case {
+        std::string line;
+        size_t kept;
+        Values values;
+        size_t count;
+        bool unclosed;
+        bool continues;
+    };
+    const std::vector<Case> cases = {
+        {"a,b,c,d", 2, {"a", "b"}, 4, false, false},
+        {R"(a,"b,c",d)", 1, {"a"}, 3, false, false},
+        {"a,\"b\nc", 5, {"a"}, 1, true, true},  // the open value is lost, not counted
+        {R"(")", 5, {}, 0, true, true},
+        {R"(a,x"b)", 5, {"a"}, 1, true, false},  // opened inside a value
+        {"a,'b", 5, {"a"}, 1, true, false},      // single quotes end with the line
+        {R"("a"")", 5, {}, 0, true, true},       // a doubled quote keeps it open
+        {R"("a","b)", 0, {}, 1, true, true},
+        {",,,,", 0, {}, 4, false, false},
+        {"", 3, {}, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        Values values = {"left", "over", "from", "before", "x", "y"};
+        const CsvLineShape shape = parseCsvLine(c.line, values, c.kept);
+        EXPECT_EQ(values, c.values) << c.line;
+        EXPECT_EQ(shape.valueCount, c.count) << c.line;
+        EXPECT_EQ(shape.unclosed, c.unclosed) << c.line;
+        EXPECT_EQ(shape.continues, c.continues) << c.line;
+        CsvLineShape reference;
+        referenceCsvValues(c.line, &reference);
+        EXPECT_EQ(reference.unclosed, c.unclosed) << "reference " << c.line;
+        EXPECT_EQ(reference.continues, c.continues) << "reference " << c.line;
+    }
 }
 
 // A value whose last character is made ordinary by a backslash is kept, not lost with the line end.

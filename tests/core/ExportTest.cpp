@@ -25,6 +25,7 @@ class ExportTest : public TransferFixture {
   protected:
     void SetUp() override {
         list = addList(exportForm());
+        dialogs.expectMessage(std::nullopt, MessageIcon::Exclamation);  // by position
         importer_.importFiles({writeFile("in.csv", "t\nx,,\"T||http://127.0.0.1/\"\n,b,\n")},
                               false);
         ASSERT_EQ(grid.rowCount(), 2);
@@ -139,9 +140,9 @@ TEST(ExportLine, QuotesDoubledOnlyWhenQuoted) {
     EXPECT_FALSE(exportQuotes("csv"));
 }
 
-// Every kind of field, values with separators, quotes, backslashes and GBK characters whose
-// second byte is a backslash or a "|": a ".csv" export imports back into a list of the same form
-// unchanged, typed fields included.
+// Every kind of field, values with separators, quotes, backslashes, line breaks and GBK characters
+// whose second byte is a backslash or a "|": a ".csv" export, GBK or UTF-8, imports back into a
+// list of the same form unchanged, typed fields included.
 class ExportRoundTrip : public TransferFixture {};
 
 TEST_F(ExportRoundTrip, CsvExportImportsBackUnchanged) {
@@ -164,8 +165,10 @@ TEST_F(ExportRoundTrip, CsvExportImportsBackUnchanged) {
         {DateTime{}, DateTime{2018, 3, 13}, DateTime{1999, 12, 31, 23, 59, 58}}};
     const size_t firstTyped = 7;
     const std::vector<std::string> values = {
-        ",",   "\"",    "'",         "\\",    GBK("淺"),      GBK("東"), "😀",   "a\"b'c", "\"'",
-        "'x'", "\"q\"", "C:\\dir\\", "a,b\\", GBK("淺\"東'"), "\\\"",    "\\'", "",       " sp ",
+        ",",       "\"",     "'",   "\\",    GBK("淺"),   GBK("東"), "😀",
+        "a\"b'c",  "\"'",    "'x'", "\"q\"", "C:\\dir\\", "a,b\\",   GBK("淺\"東'"),
+        "\\\"",    "\\'",    "",    " sp ",  "a\nb",      "x\r\ny",  "\n",
+        "end\r\n", "\"\n\"", "\r",  "'\n",
     };
     const std::string emoji = utf8ToGbk("😀");
     auto valueOf = [&](size_t record, size_t field) {
@@ -191,19 +194,26 @@ TEST_F(ExportRoundTrip, CsvExportImportsBackUnchanged) {
     tree.select(-1);
     tree.select(0);
     const auto original = storedRecords();
-    dialogs.expectSaveFile(dir.file("r.csv"));
-    dialogs.expectMessage(std::nullopt, MessageIcon::Information);
-    exporter.exportList();
-    // scripts/libreoffice-csv-check.sh opens this export in a spreadsheet.
-    if (const char* keep = std::getenv("LISTARO_EXPORT_SAMPLE"))
-        std::filesystem::copy_file(dir.file("r.csv"), keep,
-                                   std::filesystem::copy_options::overwrite_existing);
+    for (int filter : {0, 1}) {  // GBK, UTF-8
+        tree.select(-1);
+        tree.select(0);
+        const std::string file = dir.file("r" + std::to_string(filter) + ".csv");
+        dialogs.expectSaveFile(file, filter);
+        dialogs.expectMessage(std::nullopt, MessageIcon::Information);
+        exporter.exportList();
+        // scripts/libreoffice-csv-check.sh opens this export in a spreadsheet.
+        if (const char* keep = std::getenv("LISTARO_EXPORT_SAMPLE"); keep && filter == 0)
+            std::filesystem::copy_file(file, keep,
+                                       std::filesystem::copy_options::overwrite_existing);
 
-    FormSpec copy = form;
-    copy.name = "S";
-    addList(copy);
-    importer_.importFiles({dir.file("r.csv")}, false);
-    EXPECT_EQ(storedRecords(), original);
+        FormSpec copy = form;
+        copy.name = "S" + std::to_string(filter);
+        addList(copy);
+        dialogs.expectMessage(GBK("已导入 ") + std::to_string(original.size()) + GBK(" 条记录。"),
+                              MessageIcon::Information);
+        importer_.importFiles({file}, false);
+        EXPECT_EQ(storedRecords(), original) << filter;
+    }
 }
 
 }  // namespace

@@ -367,6 +367,7 @@ class FirstHourTest : public QObject {
         answers_.expectMessage(QStringLiteral("导入选[是]或直接拖放，导出选[否]，否则选[取消]"),
                                QMessageBox::Yes);
         answers_.expectFiles({path(QStringLiteral("导出.csv"))});
+        answers_.expectMessage(QStringLiteral("已导入 2 条记录。"));
         click(ToolbarButton::ImportExport);
         CHECK_BOXES();
         QCOMPARE(gridColumn(grid(), 1), (QStringList{"淘宝", "京东"}));
@@ -392,6 +393,8 @@ class FirstHourTest : public QObject {
                                  "阿里巴巴,127.0.0.1/al,,42,,,,,阿里首页||http://127.0.0.1/al\n")
                       .toUtf8());
         out.close();
+        // Its title line names nine of the ten fields: each value goes to the field it names.
+        answers_.expectMessage(QStringLiteral("已导入 1 条记录。"));
         dropFiles(window().dataCanvas()->widget(), {file});
         QTRY_COMPARE(gridColumn(grid(), 1), (QStringList{"淘宝", "京东", "阿里巴巴"}));
         QCOMPARE(gridColumn(grid(), 4).last(), QStringLiteral("42"));

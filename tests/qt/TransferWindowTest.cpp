@@ -71,6 +71,7 @@ class TransferWindowTest : public QObject {
                    QByteArray::fromStdString(utf8ToGbk(
                        (title + "\"东方\",\"a.cn\"\r\n\"淺\"\"東\",\"B.cn\"\r\n").toStdString())));
         writeBytes(files.filePath("utf8.csv"), (title + QString::fromUtf8("西湖,c.cn\n")).toUtf8());
+        program.dialogs.expectMessage(GBK("已导入 3 条记录。"), MessageIcon::Information);
         dropFiles(window.dataCanvas()->widget(),
                   {files.filePath("gbk.csv"), files.filePath("utf8.csv")});
         QTRY_COMPARE(program.grid().rowCount(), 3);
@@ -112,6 +113,7 @@ class TransferWindowTest : public QObject {
         QCOMPARE(program.grid().rowCount(), 0);
         program.dialogs.expectMessage(std::nullopt, MessageIcon::Question, MessageAnswer::Yes);
         program.dialogs.fileAnswers.push_back({exported});
+        program.dialogs.expectMessage(GBK("已导入 3 条记录。"), MessageIcon::Information);
         window.toolbar()->click(ToolbarButton::ImportExport);
         CHECK_BOXES();
         QCOMPARE(column(program.grid(), 1),
@@ -146,7 +148,9 @@ class TransferWindowTest : public QObject {
         dropFiles(window.dataCanvas()->widget(), {files.filePath("many.csv")});
         QTRY_COMPARE(window.toolbarText(ToolbarButton::ImportExport), transferIdleText());
         QTRY_VERIFY(program.dialogs.problems().isEmpty() && !program.dialogs.shown().empty());
-        QVERIFY(program.dialogs.shown().back().text.starts_with(GBK("导入失败")));
+        const std::string& summary = program.dialogs.shown().back().text;
+        QVERIFY2(summary.find(GBK("\n导入失败，已导入的记录都已保存：")) != std::string::npos,
+                 gbkToUtf8(summary).c_str());
 
         const QStringList stored = readStoredColumn(table, 1);
         QVERIFY(stored.size() < 5000);

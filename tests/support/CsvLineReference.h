@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "platform/GbkText.h"
+#include "transfer/CsvLine.h"
 
-inline std::vector<std::string> referenceCsvValues(std::string_view line) {
+// shape, when given, receives how the line ended (its valueCount is left alone).
+inline std::vector<std::string> referenceCsvValues(std::string_view line,
+                                                   CsvLineShape* shape = nullptr) {
     std::vector<std::string_view> ch{{}};  // ch[1..m]
     for (size_t p = 0; p < line.size();) {
         size_t length = charLengthAt(line, p);
@@ -31,6 +34,7 @@ inline std::vector<std::string> referenceCsvValues(std::string_view line) {
     bool inQuotes = false;
     char quote = 0, lastQuote = 0;
     bool escaped = false, lastSkipped = false;
+    bool openedAtValueStart = false;
     for (size_t i = 1; i <= m; ++i) {
         lastSkipped = false;
         if (escaped) {
@@ -38,15 +42,19 @@ inline std::vector<std::string> referenceCsvValues(std::string_view line) {
             lastSkipped = true;
             continue;
         }
+        // The value begins here: right after the line's start or a separator.
+        const bool atValueStart =
+            i == start + 1 && !(start > 0 && lastQuote && is(start, lastQuote));
         if (!inQuotes) {
             if (is(i, '"'))
                 quote = '"';
-            else if (is(i, '\''))
+            else if (is(i, '\'') && atValueStart)
                 quote = '\'';
         }
         if (quote && is(i, quote)) {
             if (!inQuotes) {
                 inQuotes = true;
+                openedAtValueStart = atValueStart;
                 start = i;
             } else if (quote == '"' && i < m && is(i + 1, '"')) {
                 ++i;
@@ -71,7 +79,46 @@ inline std::vector<std::string> referenceCsvValues(std::string_view line) {
         escaped = is(i, '\\') && !(inQuotes && quote == '"');
     }
     // A last character made ordinary by a backslash still ends the line's last value.
+    if (shape) {
+        shape->unclosed = inQuotes;
+        shape->continues = inQuotes && quote == '"' && openedAtValueStart;
+    }
     if (lastSkipped && !inQuotes && !(start > 0 && lastQuote && is(start, lastQuote)))
         result.push_back(join(start + 1, m, false));
     return result;
+}
+
+// A line of a file and the line break after it.
+struct ReferenceLine {
+    std::string text;
+    std::string end;
+};
+
+// The records of lines, plainly: a line whose value opened by a double quote at a value's start
+// is still open takes the next lines, joined with their line breaks, until the whole text leaves
+// no such value open; if that never happens before the last line or within limit bytes, the line
+// alone is the record. Each record is parsed whole again, however often.
+inline std::vector<std::vector<std::string>> referenceCsvRecords(
+    const std::vector<ReferenceLine>& lines, size_t limit) {
+    std::vector<std::vector<std::string>> records;
+    for (size_t i = 0; i < lines.size();) {
+        CsvLineShape shape;
+        std::vector<std::string> values = referenceCsvValues(lines[i].text, &shape);
+        size_t next = i + 1;
+        std::string text = lines[i].text;
+        for (size_t j = i + 1; shape.continues && j < lines.size(); ++j) {
+            text += lines[j - 1].end + lines[j].text;
+            if (text.size() > limit) break;
+            CsvLineShape joined;
+            std::vector<std::string> joinedValues = referenceCsvValues(text, &joined);
+            if (!joined.continues) {
+                values = joinedValues;
+                next = j + 1;
+                break;
+            }
+        }
+        records.push_back(values);
+        i = next;
+    }
+    return records;
 }
