@@ -37,6 +37,7 @@ import csv, sqlite3, sys
 rows = list(csv.reader(open(sys.argv[2], encoding="utf-8-sig", newline="")))
 titles, rows = rows[0], rows[1:]
 db = sqlite3.connect(sys.argv[1])
+db.text_factory = bytes
 stored = db.execute("SELECT c1, c2, c12 FROM records WHERE deleted = 0 ORDER BY bookmark").fetchall()
 decode = lambda v: v.decode("gb18030") if isinstance(v, bytes) else (v or "")
 stored = [[decode(v) for v in r] for r in stored]
