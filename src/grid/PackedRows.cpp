@@ -135,7 +135,8 @@ void PackedRows::compact() {
     freeBytes_ = 0;
     liveBytes_ = 0;
     deadBytes_ = 0;
-    for (char*& block : rows_) {
+    for (size_t pos = 0; pos < rows_.size(); ++pos) {
+        char*& block = rows_[pos];
         size_t bytes = blockSize(block);
         char* moved = allocate(bytes);
         std::memcpy(moved, block, bytes);
@@ -145,7 +146,9 @@ void PackedRows::compact() {
 }
 
 void PackedRows::clear() {
-    rows_ = {};
+    ++layoutChanges_;
+    rows_.clear();
+    reordered_.clear();
     chunks_.clear();
     chunkBytes_ = 0;
     free_ = nullptr;
@@ -184,7 +187,8 @@ void PackedRows::insertCells(size_t pos, const Cells& cells, size_t count, int32
     char* block = encode(bookmark, count, [&](size_t i) {
         return i < cells.size() ? std::string_view(cells[i]) : std::string_view();
     });
-    rows_.insert(rows_.begin() + static_cast<ptrdiff_t>(pos), block);
+    rows_.insert(pos, block);
+    ++layoutChanges_;
 }
 
 void PackedRows::insert(size_t pos, const std::vector<std::string>& cells, size_t count,
@@ -199,13 +203,13 @@ void PackedRows::insert(size_t pos, const std::vector<std::string_view>& cells, 
 
 void PackedRows::erase(size_t pos) {
     const char* block = rows_[pos];
-    rows_.erase(rows_.begin() + static_cast<ptrdiff_t>(pos));
+    rows_.erase(pos);
+    ++layoutChanges_;
     release(block);
 }
 
 void PackedRows::assign(const std::vector<GridRow>& rows) {
     clear();
-    rows_.reserve(rows.size());
     for (const auto& row : rows) insert(rows_.size(), row.cells, row.bookmark);
 }
 
@@ -266,6 +270,7 @@ size_t PackedRows::cellLength(size_t pos, size_t index) const {
 }
 
 void PackedRows::setBookmark(size_t pos, int32_t bookmark) {
+    ++layoutChanges_;
     std::memcpy(rows_[pos], &bookmark, sizeof bookmark);
 }
 
@@ -302,9 +307,9 @@ void PackedRows::removeCell(size_t pos, size_t index) {
     rebuild(pos, cells);
 }
 
-void PackedRows::reorder(const std::vector<size_t>& order) {
-    std::vector<char*> blocks;
-    blocks.reserve(rows_.size());
-    for (size_t from : order) blocks.push_back(rows_[from]);
-    rows_ = std::move(blocks);
+void PackedRows::reorder(std::span<const int32_t> order) {
+    reordered_.clearKeepingChunks();
+    for (size_t pos = 0; pos < rows_.size(); ++pos) reordered_.push_back(rows_[size_t(order[pos])]);
+    rows_.swap(reordered_);
+    ++layoutChanges_;
 }

@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "grid/GridRow.h"
+#include "platform/ChunkedArray.h"
 
 // A row's cells as stored: their bytes one after another, so that a scan can look at the whole row
 // at once, and their lengths to tell where each cell ends. Valid until the next change of the rows.
@@ -46,8 +48,10 @@ class RowBytes {
 class PackedRows {
   public:
     size_t size() const { return rows_.size(); }
+    // Counts the changes that add, remove, reorder or renumber rows (not those of their cells), so
+    // that work that let go of the rows for a while can tell whether they are still the same.
+    uint64_t layoutChanges() const { return layoutChanges_; }
     void clear();
-    void reserve(size_t n) { rows_.reserve(n); }
 
     // Row positions are 0-based here. pos may equal size() (append).
     void insert(size_t pos, const std::vector<std::string>& cells, int32_t bookmark);
@@ -78,7 +82,7 @@ class PackedRows {
     void removeCell(size_t pos, size_t index);
 
     // New order: position i receives the row that was at order[i] (a permutation of 0 … size-1).
-    void reorder(const std::vector<size_t>& order);
+    void reorder(std::span<const int32_t> order);
 
   private:
     template <class CellAt>
@@ -91,7 +95,8 @@ class PackedRows {
     std::vector<std::string_view> views(size_t pos) const;
     void rebuild(size_t pos, const std::vector<std::string_view>& cells);
 
-    std::vector<char*> rows_;
+    ChunkedArray<char*> rows_;
+    ChunkedArray<char*> reordered_;  // kept between reorders, so that a sort maps no fresh pages
     struct FreeChunk {
         void operator()(char* chunk) const { std::free(chunk); }
     };
@@ -102,4 +107,5 @@ class PackedRows {
     size_t freeBytes_ = 0;
     size_t liveBytes_ = 0;  // bytes of the blocks rows_ points at
     size_t deadBytes_ = 0;  // bytes of replaced and erased blocks still in the chunks
+    uint64_t layoutChanges_ = 0;
 };

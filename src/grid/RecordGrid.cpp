@@ -140,6 +140,7 @@ void RecordGrid::setRows(const std::vector<GridRow>& rows, bool noRedraw) {
     std::lock_guard lock(mutex_);
     ++rowsReplaced_;
     rows_.assign(rows);
+    releaseSortMemory();
     if (!noRedraw) scrollRows(0);
 }
 
@@ -182,9 +183,15 @@ void RecordGrid::clearRows(bool noRedraw) {
     std::lock_guard lock(mutex_);
     ++rowsReplaced_;
     rows_.clear();
+    releaseSortMemory();
     selection_.clear();
     topRow_ = 0;
     if (!noRedraw) scrollRows(0);
+}
+
+void RecordGrid::releaseSortMemory() {
+    // A sort that runs meanwhile still works in them; it gives up when it resumes.
+    if (!sortRunning_) sortBuffers_.release();
 }
 
 uint64_t RecordGrid::rowsReplaced() const {
@@ -195,13 +202,13 @@ uint64_t RecordGrid::rowsReplaced() const {
 void RecordGrid::reorderRows(const std::vector<int>& order) {
     std::lock_guard lock(mutex_);
     if (order.size() != rows_.size()) return;
-    std::vector<size_t> positions;
+    std::vector<int32_t> positions;
     positions.reserve(order.size());
     std::vector<bool> seen(order.size());
     for (int row : order) {
         if (!validRow(row) || seen[row - 1]) return;  // not a permutation: keep the order
         seen[row - 1] = true;
-        positions.push_back(static_cast<size_t>(row - 1));
+        positions.push_back(row - 1);
     }
     rows_.reorder(positions);
     selection_.clear();

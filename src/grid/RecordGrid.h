@@ -19,6 +19,7 @@
 #include "grid/GridListFields.h"
 #include "grid/GridPointer.h"
 #include "grid/GridRow.h"
+#include "grid/GridSort.h"
 #include "grid/PackedRows.h"
 #include "grid/RowSelection.h"
 #include "grid/ScrollBar.h"
@@ -201,6 +202,7 @@ class RecordGrid : public ListGrid {
     int dataWidth() const;
     int dataHeight() const;
     void fitRowToColumns(size_t pos);
+    void releaseSortMemory();
     // The widths autoFitColumns gives a column for its title and for the cell of row pos.
     int titleFitWidth(int column) const;
     int cellFitWidth(size_t pos, int column) const;
@@ -230,6 +232,8 @@ class RecordGrid : public ListGrid {
     GridListFields* fields_ = nullptr;
 
     PackedRows rows_;
+    // Kept between the sorts of the rows shown, given up when other rows replace them.
+    SortBuffers sortBuffers_;
     std::vector<GridColumn> columns_;
     int rowHeight_ = 30;
     int topRow_ = 0;

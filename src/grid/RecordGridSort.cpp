@@ -27,8 +27,7 @@ void RecordGrid::sortByColumn(int column, bool ascending, int keyKind) {
     // the sort keeps copies of what it needs. Commands that change rows are refused meanwhile
     // (sortRunning); should rows still be added, removed or replaced, the sort gives up rather
     // than reorder rows it did not see.
-    std::vector<int32_t> bookmarksBefore(static_cast<size_t>(count));
-    for (size_t i = 0; i < bookmarksBefore.size(); ++i) bookmarksBefore[i] = rows_.bookmark(i);
+    const uint64_t layoutBefore = rows_.layoutChanges();
     auto titles = [&] {
         std::vector<std::string> result;
         for (const GridColumn& c : columns_) result.push_back(c.title);
@@ -40,16 +39,14 @@ void RecordGrid::sortByColumn(int column, bool ascending, int keyKind) {
         lock.unlock();
         yield();
         lock.lock();
-        return rowCount() == count;
+        return rowCount() == count && rows_.layoutChanges() == layoutBefore;
     };
     auto cell = [&](int32_t pos) { return rows_.cell(size_t(pos), size_t(column - 1)); };
-    std::optional<std::vector<int32_t>> order =
-        sortedRowOrder(count, cell, keyKind, ascending, pause);
+    std::optional<std::span<const int32_t>> order =
+        sortedRowOrder(sortBuffers_, count, cell, keyKind, ascending, pause);
     if (!order || titles() != titlesBefore) return;
-    for (size_t i = 0; i < bookmarksBefore.size(); ++i)
-        if (rows_.bookmark(i) != bookmarksBefore[i]) return;
-    std::vector<int> rows(order->begin(), order->end());
-    for (int& row : rows) ++row;
-    reorderRows(rows);
+    if (rows_.layoutChanges() != layoutBefore) return;
+    rows_.reorder(*order);
+    selection_.clear();
     scrollRows();
 }

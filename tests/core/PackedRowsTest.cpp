@@ -122,7 +122,7 @@ TEST(PackedRows, InsertsErasesAndReorders) {
     rows.insert(2, {"d"}, 4);
     rows.insert(2, {"c"}, 3);
     rows.setBookmark(3, 40);
-    rows.reorder({3, 1, 0, 2});
+    rows.reorder(std::vector<int32_t>{3, 1, 0, 2});
     std::vector<std::string> order;
     for (size_t i = 0; i < rows.size(); ++i) order.emplace_back(rows.cell(i, 0));
     EXPECT_EQ(order, (std::vector<std::string>{"d", "b", "a", "c"}));

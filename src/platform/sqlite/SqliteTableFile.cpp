@@ -194,9 +194,10 @@ bool SqliteTableFile::goTo(int recordNumber) {
 bool SqliteTableFile::goToBookmark(int32_t bookmark) {
     if (!allSeen_ && (bookmarks_.empty() || bookmark > bookmarks_.back()) && !loadAllBookmarks())
         return false;
-    auto it = std::lower_bound(bookmarks_.begin(), bookmarks_.end(), bookmark);
-    if (it == bookmarks_.end() || *it != bookmark) return fail(GBK("找不到该书签的记录"));
-    int index = static_cast<int>(it - bookmarks_.begin());
+    const size_t found = bookmarks_.lowerBound(bookmark);
+    if (found == bookmarks_.size() || bookmarks_[found] != bookmark)
+        return fail(GBK("找不到该书签的记录"));
+    int index = static_cast<int>(found);
     if (index != current_) {
         current_ = index;
         rowValid_ = false;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ChunkedArray.h"
 #include "platform/RecordTable.h"
 #include "platform/sqlite/SqliteStatement.h"
 
@@ -73,7 +74,7 @@ class SqliteTableFile {
     std::vector<int> resultColumn_;  // column of the cursor's result that holds each column
     std::vector<char> textColumn_;   // whether each column holds texts
     bool hasLongText_ = false;
-    std::vector<int32_t> bookmarks_;  // in file order; those seen so far until allSeen_
+    ChunkedArray<int32_t> bookmarks_;  // in file order; those seen so far until allSeen_
     bool allSeen_ = false;
     int current_ = -1;       // index into bookmarks_, -1 for none
     bool rowValid_ = false;  // the cursor stands on the current record
