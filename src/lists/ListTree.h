@@ -34,6 +34,7 @@ class ListTreeListener {
 struct FlatTreeItem {
     TreeItem item;
     int32_t depth = 1;
+    bool operator==(const FlatTreeItem&) const = default;
 };
 
 class ListTree {

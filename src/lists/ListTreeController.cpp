@@ -42,15 +42,13 @@ std::string ListTreeController::treeFilePath() const {
 }
 
 void ListTreeController::loadTreeFile() {
-    std::string bytes, refusal;
-    const bool read = readWholeFile(treeFilePath(), bytes, &refusal);
+    TreeFileContent file = readTreeFile(treeFilePath());
     // The lists are not lost with it: recoverListChanges lists every table again.
-    if (!refusal.empty())
-        dialogs_.showMessage(GBK("树型框数据文件") + refusal + GBK("，没有读取。"), {},
+    if (!file.refusal.empty())
+        dialogs_.showMessage(GBK("树型框数据文件") + file.refusal + GBK("，没有读取。"), {},
                              MessageIcon::Exclamation);
-    tree_.replaceItems(readTreeItems(bytes));
-    savedTree_.reset();
-    if (read) savedTree_ = std::move(bytes);
+    tree_.replaceItems(file.items);
+    savedTree_ = std::move(file.bytes);
 }
 
 bool ListTreeController::saveTreeFile() {
@@ -58,7 +56,7 @@ bool ListTreeController::saveTreeFile() {
     if (!settings_.writable()) return false;
     // A record whose key values have their nodes already leaves the file as it is, as long as
     // the file is still there.
-    std::string bytes = tree_.itemData();
+    std::string bytes = treeFileBytes(tree_);
     std::error_code missing;
     if (savedTree_ && bytes == *savedTree_ &&
         std::filesystem::file_size(diskPath(treeFilePath()), missing) == bytes.size() && !missing)
@@ -90,7 +88,8 @@ void ListTreeController::beginRemove(const TreeNode* parent, int row) {
 
 void ListTreeController::takeKnownValues() {
     refreshKeyFieldNodes();
-    navigation_.valueSets.assign(navigation_.keyFieldNodes.size(), ValueSet{});
+    navigation_.valueSets.clear();
+    navigation_.valueSets.resize(navigation_.keyFieldNodes.size());
     for (size_t j = 0; j < navigation_.keyFieldNodes.size(); ++j) {
         const TreeNode* keyField = tree_.nodeAt(navigation_.keyFieldNodes[j]);
         for (int row = 0; row < tree_.childCount(keyField); ++row)
@@ -299,7 +298,8 @@ void ListTreeController::rebuildValueNodes() {
         tree_.addItem(nav.listNode, TreeItem{fields[i].name, TreeImage::KeyField,
                                              TreeImage::KeyField, static_cast<int32_t>(i + 1)});
     }
-    nav.valueSets.assign(keyFieldCount, ValueSet{});
+    nav.valueSets.clear();
+    nav.valueSets.resize(keyFieldCount);
     valueNodesIncomplete_ = true;
     if (forEachRecord(generation, [&](int r) { addKeyValues(r); })) valueNodesIncomplete_ = false;
 }

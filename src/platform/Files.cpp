@@ -62,8 +62,12 @@ std::string diskPath(std::string_view gbkPath) {
     return gbkToUtf8(gbkPath);
 }
 
-bool readWholeFile(std::string_view gbkPath, std::string& content, std::string* refusal) {
-    content.clear();
+namespace {
+
+// Opens and reads the file as readWholeFile and readFileInPieces do; a file larger than maxBytes
+// is refused before its first byte is read, and when it grows past maxBytes while read.
+bool readPieces(std::string_view gbkPath, uint64_t maxBytes,
+                const std::function<bool(std::string_view)>& piece, std::string* refusal) {
     if (refusal) refusal->clear();
     auto refuse = [&](const char* why) {
         if (refusal) *refusal = utf8ToGbk(why);
@@ -82,31 +86,46 @@ bool readWholeFile(std::string_view gbkPath, std::string& content, std::string* 
         ::close(fd);
         return refuse("不是普通文件");
     }
-    if (static_cast<uint64_t>(info.st_size) > kMaxDataFileBytes) {
+    if (static_cast<uint64_t>(info.st_size) > maxBytes) {
         ::close(fd);
         return refuse("大于 256 MB");
     }
-    content.reserve(static_cast<size_t>(info.st_size));
     char buffer[65536];
-    while (ok) {
+    for (uint64_t total = 0; ok;) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) ok = false;
         if (n <= 0) break;
-        content.append(buffer, static_cast<size_t>(n));
+        total += static_cast<uint64_t>(n);
         // A file that grows while it is read is held to the same limit.
-        if (content.size() > kMaxDataFileBytes) {
+        if (total > maxBytes) {
             ::close(fd);
-            content.clear();
             return refuse("大于 256 MB");
         }
+        if (!piece(std::string_view(buffer, static_cast<size_t>(n)))) break;
     }
     ::close(fd);
-    if (!ok) {
-        content.clear();
-        return refuse("无法读取");
-    }
-    return true;
+    return ok || refuse("无法读取");
+}
+
+}  // namespace
+
+bool readWholeFile(std::string_view gbkPath, std::string& content, std::string* refusal) {
+    content.clear();
+    const bool read = readPieces(
+        gbkPath, kMaxDataFileBytes,
+        [&](std::string_view bytes) {
+            content.append(bytes);
+            return true;
+        },
+        refusal);
+    if (!read) content.clear();
+    return read;
+}
+
+bool readFileInPieces(std::string_view gbkPath, const std::function<bool(std::string_view)>& piece,
+                      std::string* refusal) {
+    return readPieces(gbkPath, UINT64_MAX, piece, refusal);
 }
 
 AtomicFileWriter::~AtomicFileWriter() {

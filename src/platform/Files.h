@@ -2,6 +2,7 @@
 // Whole-file reading and atomic replacement. Paths are GBK, as the program holds them; on disk
 // file names are UTF-8, converted here at the boundary.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,12 @@ constexpr uint64_t kMaxDataFileBytes = 256ull << 20;
 // file larger than kMaxDataFileBytes, or one that cannot be read. refusal, when given, then
 // says why in a few GBK words (empty for a missing file).
 bool readWholeFile(std::string_view gbkPath, std::string& content, std::string* refusal = nullptr);
+
+// The same for a file read piece by piece, held to no size: piece gets its bytes in order and
+// returns false to stop reading. False when refused or unreadable (with refusal as above), or
+// missing; true when read to its end or stopped.
+bool readFileInPieces(std::string_view gbkPath, const std::function<bool(std::string_view)>& piece,
+                      std::string* refusal = nullptr);
 
 // Writes content to a temporary file in the same folder, flushes it to the disk, renames it over
 // gbkPath and flushes the folder, so that a process killed at any moment leaves the old or the new

@@ -520,6 +520,28 @@ TEST_F(ListTreeControllerTest, TheTreeFileKeepsTheTree) {
     EXPECT_FALSE(controller.saveTreeFile());
 }
 
+// A file far larger than any other data file the program reads (here its sound items followed by
+// a sparse run of zero bytes) is not refused whole: every list keeps its nodes.
+TEST_F(ListTreeControllerTest, ALargeTreeFileKeepsEveryListsNodes) {
+    addList("A", {{"x", "a1"}, {"y", "a2"}});
+    addList("B", {{"q", "b1"}});
+    tree.select(indexOfText("A"));
+    tree.select(indexOfText("B"));
+    ASSERT_TRUE(controller.saveTreeFile());
+    const std::string saved = tree.itemData();
+    fs::resize_file(diskPath(controller.treeFilePath()), uint64_t{300} << 20);
+
+    ListTree loadedTree;
+    TreeNavigation otherNavigation;
+    bool otherSuppress = false;
+    FakeListGrid otherGrid;
+    ListTreeController loader(loadedTree, store, otherGrid, settings, dialogs, otherNavigation,
+                              otherSuppress);
+    loader.loadTreeFile();
+    EXPECT_EQ(loadedTree.itemData(), saved);
+    EXPECT_EQ(loadedTree.count(), tree.count());
+}
+
 TEST_F(ListTreeControllerTest, ASelectionDuringALoadSupersedesIt) {
     std::vector<std::pair<std::string, std::string>> many;
     for (int i = 0; i < 50; ++i) many.push_back({"v" + std::to_string(i), "a"});
