@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <future>
+#include <optional>
 
 #include "grid/RecordGrid.h"
 #include "links/CellLinks.h"
@@ -19,9 +19,9 @@ namespace {
 constexpr size_t kWriteChunk = 1 << 20;
 // Rows looked at under one hold of the grid's lock, between two looks at the clock.
 constexpr int kRowsPerSlice = 2048;
-// Records read from the table under one hold of it: moving through the table costs more per
-// record than reading the grid.
-constexpr int kRecordsPerSlice = 512;
+// Rows looked at under one hold of the table, when link fields send each row to its record:
+// moving through the table costs more per row than reading the grid.
+constexpr int kRecordRowsPerSlice = 512;
 
 const std::string& exportFilters() {
     return GBK("csv文件 (*.csv);;csv文件 UTF-8 (*.csv);;txt文件 (*.txt);;全部文件 (*)");
@@ -29,18 +29,6 @@ const std::string& exportFilters() {
 constexpr int kUtf8Filter = 1;
 
 }  // namespace
-
-// Freeing the link values of a big list (hundreds of megabytes) takes tens of milliseconds: it
-// runs on a thread of its own while the window's events go through.
-Exporter::ReleasedAside::~ReleasedAside() {
-    // Moved out of the capture, which the waiting thread would destroy.
-    auto freeing = std::async(std::launch::async, [gone = std::move(links_)]() mutable {
-        StoredLinks freed = std::move(gone);
-    });
-    links_ = StoredLinks();
-    while (freeing.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
-        if (yield_) yield_();
-}
 
 Exporter::Exporter(RecordGrid& grid, ListStore& store, ListTreeController& tree, Dialogs& dialogs,
                    const bool& stopRequested, const std::string& productTitle, UiYield yieldToUi)
@@ -109,35 +97,38 @@ ExportResult Exporter::writeRows(const std::string& path, ExportEncoding encodin
 
     const int columns = grid_.columnCount();
     const int rows = grid_.rowCount();
-    StoredLinks links;
-    const ReleasedAside released(links, yieldToUi_);
+    // Link fields carry their stored values, read from each row's record as the row is written.
+    std::vector<char> link(static_cast<size_t>(columns) + 1);
+    bool links = false;
     const std::vector<ListField>& fields = store_.current().fields;
     for (int c = 1; c <= columns && c <= static_cast<int>(fields.size()); ++c)
-        if (isLinkType(fields[c - 1].type)) links.columns.push_back(c);
-    if (!links.columns.empty() && !readStoredLinks(links)) {
-        file.abandon();
-        result.kind = ExportResult::Superseded;
-        return result;
-    }
+        links |= link[c] = isLinkType(fields[c - 1].type);
+    RecordTable& table = store_.tables();
+    std::string_view view;
+    std::string stored;
     for (int c = 1; c <= columns; ++c)
         appendExportValue(text, c == 1, grid_.columnTitle(c), quoted);
     text += "\r\n";
 
     ThrottledYield yield(yieldToUi_);
-    bool missing = false;  // a row whose record the pass did not see: the rows changed
+    bool missing = false;  // a row whose record is gone: the rows changed
     for (int row = 1; row <= rows;) {
         {
+            // The table before the grid, as everywhere; the views stay valid while it is held.
+            std::optional<RecordHold> hold;
+            if (links) hold.emplace(table);
             auto lock = grid_.lock();
-            for (int end = std::min(rows, row + kRowsPerSlice - 1); row <= end; ++row) {
-                size_t k = 0;
-                const int32_t bookmark = links.columns.empty() ? 0 : grid_.rowBookmark(row);
-                for (int c = 1; c <= columns; ++c) {
-                    const bool link = k < links.columns.size() && links.columns[k] == c;
+            const int slice = links ? kRecordRowsPerSlice : kRowsPerSlice;
+            for (int end = std::min(rows, row + slice - 1); row <= end && !missing; ++row) {
+                missing = links && !goToRecord(table, grid_.rowBookmark(row));
+                for (int c = 1; c <= columns && !missing; ++c) {
                     std::string_view value;
-                    if (!link)
+                    if (!link[c])
                         value = grid_.cellView(row, c);
-                    else if (!storedLink(links, k++, bookmark, value))
-                        missing = true;
+                    else if (table.readTextView(c, view))
+                        value = view;
+                    else
+                        value = stored = store_.fieldValueText(c);
                     appendExportValue(text, c == 1, value, quoted);
                 }
                 text += "\r\n";
@@ -167,54 +158,9 @@ ExportResult Exporter::writeRows(const std::string& path, ExportEncoding encodin
     return result;
 }
 
-bool Exporter::readStoredLinks(StoredLinks& links) {
-    RecordTable& table = store_.tables();
-    const unsigned generation = tree_.generation();
-    const int rows = grid_.rowCount();
-    ThrottledYield yield(yieldToUi_);
-    std::string_view view;
-    // Sized once: growing would copy everything read so far in one go.
-    const size_t records = static_cast<size_t>(table.recordCount());
-    links.bookmarks.reserve(records);
-    links.values.reserve(records * links.columns.size());
-    int record = 1;
-    for (bool more = true; more;) {
-        {
-            // The views stay valid while the batch keeps other threads off the table.
-            RecordHold hold(table);
-            for (int n = 0; n < kRecordsPerSlice; ++n, ++record) {
-                if (!table.goTo(record)) {
-                    more = false;
-                    break;
-                }
-                links.bookmarks.push_back(table.bookmark());
-                for (int column : links.columns)
-                    links.values.push_back(links.keep(
-                        table.readTextView(column, view) ? view : store_.fieldValueText(column)));
-            }
-        }
-        if (yield() && superseded(generation, rows)) return false;
-    }
-    return true;
-}
-
-bool Exporter::storedLink(const StoredLinks& links, size_t k, int32_t bookmark,
-                          std::string_view& value) {
-    auto at = std::lower_bound(links.bookmarks.begin(), links.bookmarks.end(), bookmark);
-    if (at == links.bookmarks.end() || *at != bookmark) return false;
-    value =
-        links.values[static_cast<size_t>(at - links.bookmarks.begin()) * links.columns.size() + k];
-    return true;
-}
-
-std::string_view Exporter::StoredLinks::keep(std::string_view value) {
-    constexpr size_t kBlock = size_t{4} << 20;
-    if (blocks.empty() || blocks.back().capacity() - blocks.back().size() < value.size()) {
-        blocks.emplace_back();
-        blocks.back().reserve(std::max(kBlock, value.size()));
-    }
-    std::string& block = blocks.back();
-    const size_t at = block.size();
-    block.append(value);  // within the capacity reserved: the block's bytes stay where they are
-    return std::string_view(block).substr(at);
+bool Exporter::goToRecord(RecordTable& table, int32_t bookmark) {
+    if (table.bookmark() == bookmark) return true;
+    // Rows in table order find their record one step on, which walks the table once.
+    if (table.goTo(table.recordNumber() + 1) && table.bookmark() == bookmark) return true;
+    return table.goToBookmark(bookmark);
 }

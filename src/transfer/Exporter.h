@@ -9,7 +9,6 @@
 // the export early (what was written is kept and said so); anything that changes the rows shown
 // meanwhile abandons it.
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +18,7 @@
 class Dialogs;
 class ListStore;
 class ListTreeController;
+class RecordTable;
 class RecordGrid;
 
 enum class ExportEncoding { Gbk, Utf8 };
@@ -40,33 +40,8 @@ class Exporter {
     ExportResult writeRows(const std::string& path, ExportEncoding encoding);
 
   private:
-    // The stored values of the link fields of every record, read in one pass over the table.
-    struct StoredLinks {
-        std::vector<int> columns;        // grid columns of link fields
-        std::vector<int32_t> bookmarks;  // in table order, which is ascending
-        // columns.size() per record, into blocks that never move: one growing string would copy
-        // everything read so far at each growth, holding up the window.
-        std::vector<std::string_view> values;
-        std::deque<std::string> blocks;
-        std::string_view keep(std::string_view value);
-    };
-    // Releases the links' memory when it goes out of scope.
-    class ReleasedAside {
-      public:
-        ReleasedAside(StoredLinks& links, const UiYield& yield) : links_(links), yield_(yield) {}
-        ~ReleasedAside();
-        ReleasedAside(const ReleasedAside&) = delete;
-        ReleasedAside& operator=(const ReleasedAside&) = delete;
-
-      private:
-        StoredLinks& links_;
-        const UiYield& yield_;
-    };
-    bool readStoredLinks(StoredLinks& links);
-    // The stored value of link column k of the record with that bookmark; false for a record
-    // the pass did not see.
-    static bool storedLink(const StoredLinks& links, size_t k, int32_t bookmark,
-                           std::string_view& value);
+    // Moves the table to the record with this bookmark; false when it is gone.
+    static bool goToRecord(RecordTable& table, int32_t bookmark);
     bool superseded(unsigned generation, int rowCount) const;
 
     RecordGrid& grid_;
