@@ -1,6 +1,15 @@
 #include "lists/ValueSet.h"
 
+#include <algorithm>
 #include <cstring>
+
+namespace {
+
+constexpr size_t kBlockBytes = size_t{1} << 20;
+// A key's length before its bytes.
+constexpr size_t kLengthBytes = sizeof(uint32_t);
+
+}  // namespace
 
 uint64_t ValueSet::hashOf(std::string_view key) {
     // Eight bytes at a time, the length mixed in, then mixed so that the low bits, which pick the
@@ -24,28 +33,59 @@ uint64_t ValueSet::hashOf(std::string_view key) {
     return h ^ (h >> 32);
 }
 
+const char* ValueSet::keep(std::string_view key) {
+    const size_t bytes = kLengthBytes + key.size();
+    if (blocks_.empty() || bytes > free_) {
+        const size_t size = std::max(kBlockBytes, bytes);
+        blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
+        blockUsed_.push_back(0);
+        free_ = size;
+    }
+    char* at = blocks_.back().get() + blockUsed_.back();
+    const auto length = static_cast<uint32_t>(key.size());
+    std::memcpy(at, &length, kLengthBytes);
+    if (!key.empty()) std::memcpy(at + kLengthBytes, key.data(), key.size());
+    blockUsed_.back() += bytes;
+    free_ -= bytes;
+    return at + kLengthBytes;
+}
+
+// key.data() is where the key is kept, never null.
+void ValueSet::place(std::string_view key, uint64_t hash) {
+    const size_t mask = slots_.size() - 1;
+    size_t i = hash & mask;
+    while (slots_[i].key) i = (i + 1) & mask;
+    slots_[i] = {static_cast<uint32_t>(hash >> 32), static_cast<uint32_t>(key.size()), key.data()};
+}
+
 void ValueSet::grow() {
-    size_t size = slots_.empty() ? 16 : slots_.size() * 2;
-    slots_.assign(size, 0);
-    slotHashes_.assign(size, 0);
-    for (size_t k = 0; k < keys_.size(); ++k) {
-        uint64_t h = hashOf(keys_[k]);
-        size_t i = h & (size - 1);
-        while (slots_[i] != 0) i = (i + 1) & (size - 1);
-        slots_[i] = static_cast<uint32_t>(k + 1);
-        slotHashes_[i] = h;
+    slots_.assign(slots_.empty() ? 16 : slots_.size() * 2, Slot{});
+    for (size_t b = 0; b < blocks_.size(); ++b) {
+        const char* at = blocks_[b].get();
+        for (const char* end = at + blockUsed_[b]; at < end;) {
+            uint32_t length;
+            std::memcpy(&length, at, kLengthBytes);
+            const std::string_view key(at + kLengthBytes, length);
+            place(key, hashOf(key));
+            at += kLengthBytes + length;
+        }
     }
 }
 
 bool ValueSet::addValue(std::string_view key) {
-    if ((keys_.size() + 1) * 2 > slots_.size()) grow();
-    uint64_t h = hashOf(key);
-    size_t mask = slots_.size() - 1;
-    size_t i = h & mask;
-    for (; slots_[i] != 0; i = (i + 1) & mask)
-        if (slotHashes_[i] == h && keys_[slots_[i] - 1] == key) return false;
-    keys_.emplace_back(key);
-    slots_[i] = static_cast<uint32_t>(keys_.size());
-    slotHashes_[i] = h;
+    // At most three quarters full, so that a look-up rarely goes past a few slots.
+    if ((static_cast<size_t>(count_) + 1) * 4 > slots_.size() * 3) grow();
+    const uint64_t hash = hashOf(key);
+    const auto check = static_cast<uint32_t>(hash >> 32);
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = hash & mask; slots_[i].key; i = (i + 1) & mask) {
+        const Slot& slot = slots_[i];
+        if (slot.check == check && slot.length == key.size() &&
+            (key.empty() || std::memcmp(slot.key, key.data(), key.size()) == 0))
+            return false;
+    }
+    const char* kept = keep(key);
+    place(std::string_view(kept, key.size()), hash);
+    ++count_;
     return true;
 }
