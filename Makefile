@@ -36,9 +36,13 @@ uninstall-desktop:
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 --timeout 900
 
+# The records the large benchmarks run at: `make bench ROWS=10000000`. Data made for a size is kept
+# beside the benchmark programs and reused by later runs of that size.
+ROWS ?= 1000000
+
 bench: configure
 	cmake --build $(BUILD) --target benchmarks
-	scripts/bench.sh $(BUILD)
+	LISTARO_BENCH_ROWS=$(ROWS) scripts/bench.sh $(BUILD)
 
 # Removes build output only; dist/ holds the user's lists and is never touched.
 clean:

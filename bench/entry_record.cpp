@@ -1,7 +1,8 @@
 // Entering one record through the entry panel (sample form, 自动列宽 on, a key value the list
 // has already) until it is committed and shown in the grid and the tree, beside one committed
 // single-row INSERT through the SQLite C API into the same table file in the same journal mode;
-// at 1,000 and at 1,000,000 records, so that any cost that grows with the list shows.
+// at 1,000 records and at the benchmarks' size (bench/BenchSize.h), so that any cost that grows
+// with the list shows.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -10,6 +11,7 @@
 #include <map>
 #include <memory>
 
+#include "BenchSize.h"
 #include "PrintedDialogs.h"
 #include "RatioReporter.h"
 #include "app/AppContext.h"
@@ -169,7 +171,7 @@ void BM_SqliteInsert(benchmark::State& state) {
 
 void atBothSizes(benchmark::internal::Benchmark* b) {
     b->Arg(1000)
-        ->Arg(1000000)
+        ->Arg(benchRows())
         ->Unit(benchmark::kMillisecond)
         ->Iterations(kEntries)
         ->Repetitions(3)
@@ -186,7 +188,7 @@ BENCHMARK(BM_EnterRecord)->Apply(atBothSizes);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    for (int records : {1000, 1000000})
+    for (int records : {1000, benchRows()})
         if (!prepareList(records)) {
             std::fprintf(stderr, "could not make the list of %d records\n", records);
             return 1;
@@ -194,5 +196,6 @@ int main(int argc, char** argv) {
     RatioReporter reporter(true);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatio("BM_EnterRecord/1000/", "BM_SqliteInsert/1000/", 1.5);
-    reporter.printRatio("BM_EnterRecord/1000000/", "BM_SqliteInsert/1000000/", 1.5);
+    const std::string large = "/" + std::to_string(benchRows()) + "/";
+    reporter.printRatio("BM_EnterRecord" + large, "BM_SqliteInsert" + large, 1.5);
 }

@@ -1,20 +1,24 @@
-// The memory that 1,000,000 grid rows of 12 cells take, beside the bytes of their texts plus 64
-// bytes per row, and the time to load them beside copying the same texts into strings.
+// The memory that the benchmarks' size of grid rows (bench/BenchSize.h) of 12 cells take, beside
+// the bytes of their texts plus 64 bytes per row, and the time to load them beside copying the same
+// texts into strings.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <memory>
 
+#include "BenchSize.h"
 #include "GridRecords.h"
 #include "RatioReporter.h"
 #include "grid/RecordGrid.h"
 
 namespace {
 
-constexpr int kRows = 1000000;
+const int kRows = benchRows();
 
 // The memory the process holds in RAM: the heap, and the blocks the allocator maps on their own,
 // counted only for the pages actually touched.
@@ -50,7 +54,7 @@ void load(benchmark::State& state, Add add) {
     }
 }
 
-void BM_LoadAMillionRows(benchmark::State& state) {
+void BM_LoadTheRows(benchmark::State& state) {
     load<RecordGrid>(state, [](RecordGrid& grid, int r) {
         if (r == 0) {
             for (int c = 1; c <= 12; ++c) grid.addColumn("c", 100, true);
@@ -64,7 +68,7 @@ void BM_CopyTheTextsIntoStrings(benchmark::State& state) {
     load<Copies>(state, [](Copies& copies, int r) { copies.push_back(records()[r]); });
 }
 
-BENCHMARK(BM_LoadAMillionRows)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_LoadTheRows)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_CopyTheTextsIntoStrings)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void printMemory() {
@@ -74,11 +78,19 @@ void printMemory() {
     {
         RecordGrid grid;
         for (int c = 1; c <= 12; ++c) grid.addColumn("c", 100, true);
+        // The longest single append: a store that moves every row at once when it grows holds the
+        // window for that long.
+        std::chrono::steady_clock::duration longest{};
         for (int r = 0; r < kRows; ++r) {
             const auto cells = records.next();
             for (const auto& cell : cells) textBytes += cell.size();
+            const auto start = std::chrono::steady_clock::now();
             grid.addRow(cells, r + 1, false, true);
+            longest = std::max(longest, std::chrono::steady_clock::now() - start);
         }
+        const double longestMs = std::chrono::duration<double, std::milli>(longest).count();
+        std::printf("grid rows: the longest single append took %.1f ms\n", longestMs);
+        addBenchTableRow("longest single row append", longestMs, "", 0, "ms", 0);
         const double used = static_cast<double>(memoryInUse() - before);
         const double allowed = 1.5 * textBytes + 64.0 * kRows;
         std::printf(
@@ -100,5 +112,5 @@ int main(int argc, char** argv) {
     records();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("BM_LoadAMillionRows", "BM_CopyTheTextsIntoStrings");
+    reporter.printRatio("BM_LoadTheRows", "BM_CopyTheTextsIntoStrings");
 }

@@ -1,12 +1,13 @@
-// A repaint of the visible rows of a grid of 1,000,000 rows beside the same repaint of a grid of
-// 100 rows: the cost must not grow with the rows that are not shown. Measured on the recording
-// canvas (the grid's own work) and on the Qt canvases the program paints on (offscreen).
+// A repaint of the visible rows of a grid of the benchmarks' size in rows beside the same repaint
+// of a grid of 100 rows: the cost must not grow with the rows that are not shown. Measured on the
+// recording canvas (the grid's own work) and on the Qt canvases the program paints on (offscreen).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <map>
 #include <memory>
 
+#include "BenchSize.h"
 #include "GridRecords.h"
 #include "RatioReporter.h"
 #include "platform/qt/Fonts.h"
@@ -56,14 +57,14 @@ void repaint(benchmark::State& state, int rows) {
     for (auto _ : state) f->grid.scrollRows();
 }
 
-void BM_RepaintOfAMillionRows(benchmark::State& state) {
-    repaint<RecordingGrid>(state, 1000000);
+void BM_RepaintOfManyRows(benchmark::State& state) {
+    repaint<RecordingGrid>(state, benchRows());
 }
 void BM_RepaintOfAHundredRows(benchmark::State& state) {
     repaint<RecordingGrid>(state, 100);
 }
-void BM_QtRepaintOfAMillionRows(benchmark::State& state) {
-    repaint<QtGrid>(state, 1000000);
+void BM_QtRepaintOfManyRows(benchmark::State& state) {
+    repaint<QtGrid>(state, benchRows());
 }
 void BM_QtRepaintOfAHundredRows(benchmark::State& state) {
     repaint<QtGrid>(state, 100);
@@ -74,9 +75,9 @@ void BM_QtRepaintOfAHundredRows(benchmark::State& state) {
 void configure(benchmark::internal::Benchmark* b) {
     b->Unit(benchmark::kMicrosecond)->MinTime(0.3)->Repetitions(7)->ReportAggregatesOnly(true);
 }
-BENCHMARK(BM_RepaintOfAMillionRows)->Apply(configure);
+BENCHMARK(BM_RepaintOfManyRows)->Apply(configure);
 BENCHMARK(BM_RepaintOfAHundredRows)->Apply(configure);
-BENCHMARK(BM_QtRepaintOfAMillionRows)->Apply(configure);
+BENCHMARK(BM_QtRepaintOfManyRows)->Apply(configure);
 BENCHMARK(BM_QtRepaintOfAHundredRows)->Apply(configure);
 
 }  // namespace
@@ -88,6 +89,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("BM_RepaintOfAMillionRows", "BM_RepaintOfAHundredRows", 1.2, "us");
-    reporter.printRatio("BM_QtRepaintOfAMillionRows", "BM_QtRepaintOfAHundredRows", 1.2, "us");
+    reporter.printRatio("BM_RepaintOfManyRows", "BM_RepaintOfAHundredRows", 1.2, "us");
+    reporter.printRatio("BM_QtRepaintOfManyRows", "BM_QtRepaintOfAHundredRows", 1.2, "us");
 }

@@ -1,14 +1,19 @@
-// Sorting a million grid rows by a text column and by an integer column, each beside
-// std::stable_sort of the same keys (the texts themselves, or the integers already read). The
-// grid's sort includes reading the keys from its rows and putting the rows in their new order.
+// Sorting the benchmarks' size of grid rows (bench/BenchSize.h) by a text column and by an integer
+// column, each beside std::stable_sort of the same keys (the texts themselves, or the integers
+// already read). The grid's sort includes reading the keys from its rows and putting the rows in
+// their new order.
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "BenchSize.h"
 #include "RatioReporter.h"
 #include "grid/GridSort.h"
 #include "grid/RecordGrid.h"
@@ -16,7 +21,7 @@
 
 namespace {
 
-constexpr int kRows = 1000000;
+const int kRows = benchRows();
 
 // Texts like a list's "platform" column: provider, service and a number ("景安镜像384").
 const std::vector<std::string>& platformTexts() {
@@ -61,13 +66,25 @@ RecordGrid& filledGrid() {
     return grid;
 }
 
+long minorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// The minor page faults of each kind's last sort: memory the sort mapped and zero-filled afresh
+// instead of reusing.
+std::map<int32_t, long> faultsOfLastSort;
+
 void sortColumn(benchmark::State& state, int column, int32_t kind) {
     RecordGrid& grid = filledGrid();
     for (auto _ : state) {
         state.PauseTiming();
         grid.sortByColumn(3, true, SortKeyKind::LeadingInteger);
+        const long faultsBefore = minorFaults();
         state.ResumeTiming();
         grid.sortByColumn(column, true, kind);
+        faultsOfLastSort[kind] = minorFaults() - faultsBefore;
     }
 }
 
@@ -115,4 +132,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatio("BM_SortTextColumn", "BM_StableSortTexts", 1.5);
     reporter.printRatio("BM_SortIntegerColumn", "BM_StableSortIntegers", 1.5);
+    std::printf("minor page faults of a sort after others: text %ld, integer %ld\n",
+                faultsOfLastSort[SortKeyKind::Bytes],
+                faultsOfLastSort[SortKeyKind::LeadingInteger]);
 }

@@ -1,8 +1,8 @@
-// Opening a list of 1,000,000 records of the sample form (2,000 distinct platforms) until every
-// grid row is built and every value node exists, beside the sqlite3 shell printing the same
-// table to /dev/null; and the same load into a grid that only counts the rows, which is the list
-// code's own share. The table is made once from the generator's records and kept beside this
-// program for later runs.
+// Opening a list of the benchmarks' size in records (bench/BenchSize.h) of the sample form (2,000
+// distinct platforms) until every grid row is built and every value node exists, beside the sqlite3
+// shell printing the same table to /dev/null; and the same load into a grid that only counts the
+// rows, which is the list code's own share. The table is made once from the generator's records and
+// kept beside this program for later runs.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -11,6 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -19,6 +21,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchSize.h"
 #include "InterleavedRuns.h"
 #include "PrintedDialogs.h"
 #include "RatioReporter.h"
@@ -36,12 +39,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kRows = 1000000;
+const int kRows = benchRows();
 constexpr int kKeys = 2000;
 
 // The run directory of the benchmark's list (ASCII, so the same in GBK and on disk).
 std::string runDirectory() {
-    return (fs::read_symlink("/proc/self/exe").parent_path() / "list-open-data").string();
+    return benchDataFolder("list-open-data");
 }
 
 const std::string& listName() {
@@ -85,12 +88,8 @@ bool prepareList() {
         tablePath = diskPath(store.listTablePath(listName()));
     }
     std::fprintf(stderr, "making the table of %d records once...\n", kRows);
-    // scripts/bench.sh names the generator, which lies beside the main checkout, not a worktree.
-    const char* generator = std::getenv("LISTARO_GEN_RECORDS");
-    std::string command = (generator && *generator
-                               ? std::string(generator)
-                               : std::string(LISTARO_SOURCE_DIR) + "/../shared/tools/gen-records") +
-                          " --rows " + std::to_string(kRows) + " --keys " + std::to_string(kKeys);
+    std::string command =
+        recordGenerator() + " --rows " + std::to_string(kRows) + " --keys " + std::to_string(kKeys);
     FILE* lines = popen(command.c_str(), "r");
     sqlite3* db = nullptr;
     if (!lines || sqlite3_open(tablePath.c_str(), &db) != SQLITE_OK) return false;
@@ -144,6 +143,23 @@ class CountingGrid : public ListGrid {
     int columns = 0;
 };
 
+// The longest time between two of a load's yields to the window: how long the window would wait
+// for its events.
+struct YieldGaps {
+    void start() {
+        last = std::chrono::steady_clock::now();
+        longestMs = 0;
+    }
+    void pass() {
+        const auto now = std::chrono::steady_clock::now();
+        longestMs =
+            std::max(longestMs, std::chrono::duration<double, std::milli>(now - last).count());
+        last = now;
+    }
+    std::chrono::steady_clock::time_point last;
+    double longestMs = 0;
+};
+
 // Everything a list load touches, made afresh for each run.
 struct Program {
     explicit Program(bool intoRecordGrid) : intoRecordGrid(intoRecordGrid) {
@@ -164,11 +180,18 @@ struct Program {
     CountingGrid counted;
     TreeNavigation navigation;
     bool suppress = false;
-    ListTreeController controller{
-        tree,     store,   intoRecordGrid ? static_cast<ListGrid&>(grid.grid) : counted,
-        settings, dialogs, navigation,
-        suppress, [] {}};
+    YieldGaps gaps;
+    ListTreeController controller{tree,
+                                  store,
+                                  intoRecordGrid ? static_cast<ListGrid&>(grid.grid) : counted,
+                                  settings,
+                                  dialogs,
+                                  navigation,
+                                  suppress,
+                                  [this] { gaps.pass(); }};
 };
+
+double longestGapMs = 0;
 
 double processSeconds() {
     timespec t;
@@ -187,14 +210,17 @@ void openTheList(benchmark::State& state, bool intoRecordGrid) {
         program.reset();
         program = std::make_unique<Program>(intoRecordGrid);
         double start = processSeconds();
+        program->gaps.start();
         program->tree.select(0);
+        program->gaps.pass();
         state.SetIterationTime(processSeconds() - start);
+        if (intoRecordGrid) longestGapMs = std::max(longestGapMs, program->gaps.longestMs);
     }
     if (program->rowCount() != kRows || program->tree.count() != 2 + kKeys)
         state.SkipWithError("the list did not load whole");
 }
 
-void BM_OpenAMillionRecordList(benchmark::State& state) {
+void BM_OpenTheList(benchmark::State& state) {
     openTheList(state, true);
 }
 void BM_OpenWithoutKeepingTheRows(benchmark::State& state) {
@@ -223,7 +249,7 @@ void BM_Sqlite3ShellPrintsTheTable(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_OpenAMillionRecordList)
+BENCHMARK(BM_OpenTheList)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(7)
@@ -253,6 +279,11 @@ int main(int argc, char** argv) {
     }
     RatioReporter reporter(true);  // the times each run reported itself
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("BM_OpenAMillionRecordList", "BM_Sqlite3ShellPrintsTheTable", 1.0);
+    reporter.printRatio("BM_OpenTheList", "BM_Sqlite3ShellPrintsTheTable", 1.0);
+    std::printf(
+        "longest time between two yields to the window during the open: %.0f ms "
+        "(target <= 50)\n",
+        longestGapMs);
+    addBenchTableRow("longest wait of the window during the open", longestGapMs, "", 0, "ms", 50);
     reporter.printRatio("BM_OpenWithoutKeepingTheRows", "BM_Sqlite3ShellPrintsTheTable");
 }

@@ -1,8 +1,9 @@
 // Start-up with a list of 100,000 records selected at the last exit, until every row is in the
 // grid, beside the same start-up with an empty tree; and the longest time the window went without
 // an event-loop pass during that load (target < 50 ms). Then start-up until the main window is
-// shown, with a list of 1,000,000 records selected, beside the same with an empty tree (target at
-// most 1.5 times): the window comes first, the rows after it. Each sample is a whole process.
+// shown, with a list of the benchmarks' size (bench/BenchSize.h) selected, beside the same with an
+// empty tree (target at most 1.5 times): the window comes first, the rows after it. Each sample is
+// a whole process.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -18,6 +19,7 @@
 #include <fstream>
 #include <string>
 
+#include "BenchSize.h"
 #include "RatioReporter.h"
 #include "app/ToolbarButtons.h"
 #include "app/qt/MainToolbar.h"
@@ -30,7 +32,7 @@ extern char** environ;
 namespace {
 
 constexpr int kRecords = 100000;
-constexpr int kLargeRecords = 1000000;
+const int kLargeRecords = benchRows();
 
 std::string selfPath;
 std::string fullDirectory;

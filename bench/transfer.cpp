@@ -1,10 +1,10 @@
-// Import, export and find over 1,000,000 generated records of the sample form, each beside its
-// peer in the same run: the import beside the sqlite3 shell's `.import --csv` of the same file
-// into a table of twelve text columns; the export beside `sqlite3 -csv` writing that table to a
-// file followed by an fdatasync of it; a find whose only match is in the last row beside
-// `LC_ALL=C grep -ciF` over the exported file. It prints the longest gap between two passes of
-// the event loop during each (a QTimer in the loop measures it), and the import's peak memory
-// beside the memory of a fresh process that opened the imported list. Wall times.
+// Import, export and find over the benchmarks' size of generated records (bench/BenchSize.h) of the
+// sample form, each beside its peer in the same run: the import beside the sqlite3 shell's `.import
+// --csv` of the same file into a table of twelve text columns; the export beside `sqlite3 -csv`
+// writing that table to a file followed by an fdatasync of it; a find whose only match is in the
+// last row beside `LC_ALL=C grep -ciF` over the exported file. It prints the longest gap between
+// two passes of the event loop during each (a QTimer in the loop measures it), and the import's
+// peak memory beside the memory of a fresh process that opened the imported list. Wall times.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -20,6 +20,7 @@
 #include <fstream>
 #include <memory>
 
+#include "BenchSize.h"
 #include "PrintedDialogs.h"
 #include "RatioReporter.h"
 #include "forms/FieldText.h"
@@ -38,11 +39,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kRows = 1000000;
+const int kRows = benchRows();
 const char kLastToken[] = "zqxjlastrow";
 
 std::string dataFolder() {
-    return (fs::read_symlink("/proc/self/exe").parent_path() / "transfer-data").string();
+    return benchDataFolder("transfer-data");
 }
 std::string csvPath() {
     return dataFolder() + "/records.csv";
@@ -55,12 +56,8 @@ const std::string& listName() {
 bool prepareCsv() {
     if (fs::exists(dataFolder() + "/ready")) return true;
     fs::create_directories(dataFolder());
-    // scripts/bench.sh names the generator, which lies beside the main checkout, not a worktree.
-    const char* generator = std::getenv("LISTARO_GEN_RECORDS");
-    std::string command = (generator && *generator
-                               ? std::string(generator)
-                               : std::string(LISTARO_SOURCE_DIR) + "/../shared/tools/gen-records") +
-                          " --rows " + std::to_string(kRows - 1) + " --out " + csvPath();
+    std::string command =
+        recordGenerator() + " --rows " + std::to_string(kRows - 1) + " --out " + csvPath();
     if (std::system(command.c_str()) != 0) return false;
     std::ofstream(csvPath(), std::ios::app)
         << "\"last\",\"" << kLastToken
@@ -157,8 +154,10 @@ long statusKilobytes(const char* field) {
 }
 
 qint64 gaps[3];
+// The most memory an export held beyond what the process held before it, in kilobytes.
+long exportPeakKilobytes = 0;
 
-void BM_ImportAMillionLines(benchmark::State& state) {
+void BM_ImportTheLines(benchmark::State& state) {
     std::unique_ptr<Program> program;
     GapMeter meter;
     for (auto _ : state) {
@@ -208,26 +207,31 @@ void BM_Sqlite3ImportsTheCsv(benchmark::State& state) {
     }
 }
 
-void BM_ExportAMillionRows(benchmark::State& state, bool sorted) {
+void BM_ExportTheRows(benchmark::State& state, bool sorted) {
     Program program(importDirectory(), false);
     if (sorted) program.grid.grid.sortByColumn(2, true, 0);
     GapMeter meter;
     for (auto _ : state) {
+        // The peak of the resident memory starts again from what is resident now.
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const long residentBefore = statusKilobytes("VmRSS:");
         meter.start();
         auto start = std::chrono::steady_clock::now();
         ExportResult result =
             program.exporter.writeRows(dataFolder() + "/export.csv", ExportEncoding::Gbk);
         state.SetIterationTime(secondsSince(start));
         gaps[1] = std::max(gaps[1], meter.stop());
+        exportPeakKilobytes =
+            std::max(exportPeakKilobytes, statusKilobytes("VmHWM:") - residentBefore);
         if (result.kind != ExportResult::Written || result.rows != kRows)
             state.SkipWithError("the export did not write every row");
     }
 }
 void BM_ExportUnsorted(benchmark::State& state) {
-    BM_ExportAMillionRows(state, false);
+    BM_ExportTheRows(state, false);
 }
 void BM_ExportSorted(benchmark::State& state) {
-    BM_ExportAMillionRows(state, true);
+    BM_ExportTheRows(state, true);
 }
 
 void BM_Sqlite3WritesCsvAndSyncs(benchmark::State& state) {
@@ -283,7 +287,7 @@ void BM_GrepCountsInTheExport(benchmark::State& state) {
         ->Repetitions(3)                \
         ->UseManualTime()               \
         ->ReportAggregatesOnly(true)
-TRANSFER_BENCH(BM_ImportAMillionLines);
+TRANSFER_BENCH(BM_ImportTheLines);
 TRANSFER_BENCH(BM_Sqlite3ImportsTheCsv);
 TRANSFER_BENCH(BM_ExportUnsorted);
 TRANSFER_BENCH(BM_ExportSorted);
@@ -324,10 +328,12 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter(true);
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("BM_ImportAMillionLines", "BM_Sqlite3ImportsTheCsv", 1.0);
+    reporter.printRatio("BM_ImportTheLines", "BM_Sqlite3ImportsTheCsv", 1.0);
     reporter.printRatio("BM_ExportUnsorted", "BM_Sqlite3WritesCsvAndSyncs", 0.8);
     reporter.printRatio("BM_ExportSorted", "BM_Sqlite3WritesCsvAndSyncs");
     reporter.printRatio("BM_FindInTheLastRow", "BM_GrepCountsInTheExport", 1.0);
+    std::printf("memory an export held beyond the opened list: %.1f MB\n",
+                exportPeakKilobytes / 1024.0);
     const char* names[] = {"import", "export", "find"};
     for (int i = 0; i < 3; ++i) {
         std::printf("longest event-loop gap during the %s: %lld ms (target <= 50)\n", names[i],

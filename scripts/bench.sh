@@ -4,8 +4,10 @@
 set -uo pipefail
 build=${1:-build}
 cd "$(dirname "$0")/.."
-# The record generator some benchmarks use lies beside the main checkout, also when this is a
-# worktree of it.
+# The records the large benchmarks run at (bench/BenchSize.h reads it).
+export LISTARO_BENCH_ROWS=${LISTARO_BENCH_ROWS:-1000000}
+# The record generator some benchmarks use, named here alone: it lies beside the main checkout,
+# also when this is a worktree of it, unless LISTARO_GEN_RECORDS names another.
 if [ -z "${LISTARO_GEN_RECORDS:-}" ]; then
     common=$(git rev-parse --path-format=absolute --git-common-dir 2>/dev/null || true)
     generator="$(dirname "${common:-.}")/../shared/tools/gen-records"
@@ -26,8 +28,8 @@ for b in "$build"/bench/*; do
 done
 
 echo
-echo "Benchmarks of $(date -u '+%Y-%m-%d %H:%M UTC') on $(nproc) cores" \
-    "(load average $(cut -d' ' -f1-3 /proc/loadavg)); ratio = ours / peer:"
+echo "Benchmarks of $(date -u '+%Y-%m-%d %H:%M UTC') at $LISTARO_BENCH_ROWS records on $(nproc)" \
+    "cores (load average $(cut -d' ' -f1-3 /proc/loadavg)); ratio = ours / peer:"
 echo
 echo "| program | figure | ours | peer | peer's figure | ratio | target | met |"
 echo "|---|---|---:|---|---:|---:|---:|---|"
