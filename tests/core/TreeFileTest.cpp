@@ -45,13 +45,18 @@ size_t recordSize(const FlatTreeItem& item) {
     return bytes.size();
 }
 
+uint64_t bytesOf(const std::vector<FlatTreeItem>& items) {
+    uint64_t bytes = 0;
+    for (const FlatTreeItem& item : items) bytes += recordSize(item);
+    return bytes;
+}
+
 TEST(TreeFile, EveryFileWrittenReadsBackWholeWithEveryListAndKeyField) {
     ListTree tree;
     fillTree(tree);
     const std::string full = tree.itemData();
     const std::vector<FlatTreeItem> all = readTreeItems(full);
-    uint64_t frameworkBytes = 0;
-    for (const FlatTreeItem& item : framework(all)) frameworkBytes += recordSize(item);
+    const uint64_t frameworkBytes = bytesOf(framework(all));
     TempDir dir;
     for (uint64_t limit : {full.size() + 1, full.size(), full.size() - 1, full.size() - 70,
                            full.size() / 2, frameworkBytes + 1, frameworkBytes}) {
@@ -86,7 +91,8 @@ TEST(TreeFile, AFileBeyondTheLimitKeepsTheListsAndKeyFieldsAfterItsLargeList) {
     const std::vector<FlatTreeItem> all = readTreeItems(full);
     TempDir dir;
     TempDir::write(dir.file("tree"), full);
-    for (uint64_t limit : {full.size() - 1, full.size() / 3, uint64_t{1}}) {
+    // Down to the size of the lists and key fields alone: no value fits then.
+    for (uint64_t limit : {full.size() - 1, full.size() / 3, bytesOf(framework(all))}) {
         SCOPED_TRACE(limit);
         TreeFileContent read = readTreeFile(dir.file("tree"), limit);
         EXPECT_EQ(framework(read.items), framework(all));
