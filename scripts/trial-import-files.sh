@@ -154,13 +154,25 @@ import sys
 with open(sys.argv[1], 'w') as f:
     f.write('t\n')
     for i in range(3000000): f.write('row%d,v%d\n' % (i, i))" "$files/big.csv"
+closeTook() { # closeTook: alt+F4, then the milliseconds until the process is gone
+    local start
+    start=$(date +%s%N)
+    key alt+F4
+    waitFor "the program did not end" 30 bash -c "! kill -0 $program 2>/dev/null"
+    echo $((($(date +%s%N) - start) / 1000000))
+}
+# For comparison, on this machine as loaded now: the same kind of list closed while idle.
 drop "$files/big.csv"
 sleep 1
-shot 9-big-running
-start=$(date +%s%N)
-key alt+F4
-waitFor "the program did not end" 20 bash -c "! kill -0 $program 2>/dev/null"
-took=$((($(date +%s%N) - start) / 1000000))
-echo "   ended ${took} ms after alt+F4"
+click "${transferButton[@]}"  # 立即停止
+summary 9-summary-big-stopped
+idle=$(closeTook)
+startProgram
+drop "$files/big.csv"
+sleep 1
+shot 10-big-running
+took=$(closeTook)
+echo "   ended ${took} ms after alt+F4 during the import; ${idle} ms after alt+F4 when idle" \
+    "(load average $(cut -d' ' -f1-3 /proc/loadavg))"
 [ "$took" -lt 1000 ] || fail "the program took ${took} ms to end"
 echo "import-files trial passed; screenshots in $shots"

@@ -13,11 +13,15 @@ std::string_view CsvRecordReader::endOf(const Line& line) const {
     return std::string_view(text_).substr(line.offset - textStart_ + line.length, line.endLength);
 }
 
-bool CsvRecordReader::readAhead() {
+bool CsvRecordReader::readLine() {
     if (endReached_ || !lines_.nextLine(line_)) {
         endReached_ = true;
         return false;
     }
+    return true;
+}
+
+void CsvRecordReader::queueLine() {
     const std::string_view end = lines_.lineEnd();
     queue_.push_back({nextOffset_, static_cast<uint32_t>(line_.size()),
                       static_cast<uint8_t>(end.size()), lines_.lineCut(),
@@ -25,6 +29,11 @@ bool CsvRecordReader::readAhead() {
     text_ += line_;
     text_ += end;
     nextOffset_ += line_.size() + end.size();
+}
+
+bool CsvRecordReader::readAhead() {
+    if (!readLine()) return false;
+    queueLine();
     return true;
 }
 
@@ -61,7 +70,20 @@ size_t CsvRecordReader::continuationLines() {
 }
 
 bool CsvRecordReader::next(std::vector<std::string>& values, size_t maxValues, CsvRecord& record) {
-    if (queue_.empty() && !readAhead()) return false;
+    if (queue_.empty()) {
+        // Most records are one line that nothing was read ahead of: parsed where it was read.
+        if (!readLine()) return false;
+        record.line = frontNumber_;
+        record.cut = lines_.lineCut();
+        record.replaced = lines_.replacedBytes();
+        record.shape = parseCsvLine(line_, values, maxValues);
+        if (!record.shape.continues) {
+            ++frontNumber_;
+            return true;
+        }
+        textStart_ = nextOffset_;
+        queueLine();
+    }
     const Line& first = queue_.front();
     record.line = frontNumber_;
     record.cut = first.cut;

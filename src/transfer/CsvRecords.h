@@ -41,6 +41,10 @@ class CsvRecordReader {
     };
     std::string_view textOf(const Line& line) const;
     std::string_view endOf(const Line& line) const;
+    // The file's next line into line_; false at the end.
+    bool readLine();
+    // Puts line_ at the end of the queue.
+    void queueLine();
     // The line after those read ahead, read from the file into the queue; false at the end.
     bool readAhead();
     // Whether a value begun by a double quote on an earlier line is still open at this line's

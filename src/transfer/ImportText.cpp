@@ -32,18 +32,29 @@ void Utf8Tally::restart(unsigned char b) {
 }
 
 void Utf8Tally::feed(std::string_view bytes) {
-    for (unsigned char b : bytes) {
-        if (pending_ > 0) {
-            if (b >= low_ && b <= high_) {
-                low_ = 0x80;
-                high_ = 0xBF;
-                if (--pending_ == 0) ++characters_;
-                continue;
-            }
-            // A character broken off: the byte that broke it begins anew.
-            ++invalid_;
-            pending_ = 0;
+    const size_t n = bytes.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (pending_ == 0) {
+            // Most files are mostly ASCII: eight bytes at a time while there is nothing else.
+            uint64_t word;
+            while (i + 8 <= n &&
+                   (std::memcpy(&word, bytes.data() + i, 8), (word & 0x8080808080808080ULL) == 0))
+                i += 8;
+            if (i == n) break;
+            const unsigned char b = static_cast<unsigned char>(bytes[i]);
+            if (b >= 0x80) restart(b);
+            continue;
         }
+        const unsigned char b = static_cast<unsigned char>(bytes[i]);
+        if (b >= low_ && b <= high_) {
+            low_ = 0x80;
+            high_ = 0xBF;
+            if (--pending_ == 0) ++characters_;
+            continue;
+        }
+        // A character broken off: the byte that broke it begins anew.
+        ++invalid_;
+        pending_ = 0;
         restart(b);
     }
 }
@@ -53,6 +64,9 @@ bool readsAsUtf8(const Utf8Tally& tally) {
 }
 
 bool mayReadAsUtf8(const Utf8Tally& tally, uint64_t bytesLeft) {
+    // Damage more than a few bytes wide and wider than the text around it is GBK, whatever
+    // follows: a big GBK file is settled within its first chunk.
+    if (tally.invalid() > 64 && tally.invalid() * 2 > tally.characters()) return false;
     // The bytes left hold at most one character per two.
     return tally.invalid() * 2 <= tally.characters() + static_cast<int64_t>(bytesLeft / 2);
 }

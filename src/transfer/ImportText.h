@@ -48,8 +48,9 @@ class Utf8Tally {
 // read as UTF-8 meets an invalid sequence at most of its characters; UTF-8 text meets one only
 // where it was damaged. A cut last character is a truncated UTF-8 file, never a sign of GBK.
 bool readsAsUtf8(const Utf8Tally& tally);
-// False when no bytes that may follow those tallied could make readsAsUtf8 true: the rest of a big
-// GBK file need not be read.
+// False when the bytes that may follow those tallied should not make the file UTF-8: no more
+// than bytesLeft of them could, or the damage is already more than a few bytes and wider than the
+// text. The rest of a big GBK file need not be read for it.
 bool mayReadAsUtf8(const Utf8Tally& tally, uint64_t bytesLeft);
 
 class ImportLineReader {
