@@ -107,8 +107,11 @@ class FieldCheck::Run {
                             client->probeStatus(*job.addresses[i], check_.timings_.requestWait);
                     const auto elapsed =
                         std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
-                    writeResult(job, static_cast<int>(i) + 1,
-                                checkResultText(elapsed.count(), status));
+                    const FieldCheckResult result{job.row, static_cast<int>(i) + 1,
+                                                  job.addresses[i].value_or(std::string()), status,
+                                                  checkResultText(elapsed.count(), status)};
+                    writeResult(job, result.column, result.text);
+                    if (check_.hooks_.resultWritten) check_.hooks_.resultWritten(result);
                 }
                 if (check_.state_.stopRequested) break;
             }

@@ -45,26 +45,30 @@ void Exporter::exportList() {
     const std::string path = dialogs_.chooseSaveFile(GBK("导出"), exportFilters(), {}, &filter);
     if (path.empty()) return;
     if (yieldToUi_) yieldToUi_();
-    ExportResult result =
-        writeRows(path, filter == kUtf8Filter ? ExportEncoding::Utf8 : ExportEncoding::Gbk);
+    exportTo(path, filter == kUtf8Filter ? ExportEncoding::Utf8 : ExportEncoding::Gbk);
+}
+
+ExportResult Exporter::exportTo(const std::string& path, ExportEncoding encoding) {
+    ExportResult result = writeRows(path, encoding);
     switch (result.kind) {
         case ExportResult::Written:
             dialogs_.showMessage(GBK("已导出：") + path, productTitle_, MessageIcon::Information);
-            return;
+            break;
         case ExportResult::Stopped:
             dialogs_.showMessage(
                 GBK("导出已停止，只导出了前") + std::to_string(result.rows) + GBK("行：") + path,
                 productTitle_, MessageIcon::Information);
-            return;
+            break;
         case ExportResult::Superseded:
             dialogs_.showMessage(GBK("显示的记录已改变，导出已停止，没有写入：") + path,
                                  productTitle_, MessageIcon::Exclamation);
-            return;
+            break;
         case ExportResult::Failed:
             dialogs_.showMessage(GBK("导出失败，没有写入：") + path + "\n" + result.error,
                                  productTitle_, MessageIcon::Exclamation);
-            return;
+            break;
     }
+    return result;
 }
 
 bool Exporter::superseded(unsigned generation, int rowCount) const {

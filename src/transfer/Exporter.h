@@ -36,6 +36,8 @@ class Exporter {
 
     // The toolbar's export: dialog, file, closing message.
     void exportList();
+    // The same without the dialog: the file, then the closing message.
+    ExportResult exportTo(const std::string& path, ExportEncoding encoding);
     // Writes the file at path; no dialog, no message.
     ExportResult writeRows(const std::string& path, ExportEncoding encoding);
 

@@ -583,3 +583,32 @@ TEST_F(RecordTableTest, DamagedOrForeignFilesDoNotOpen) {
 }
 
 }  // namespace
+
+namespace {
+
+// Another process's reader: it opens the table while this one holds it for writing, reads what
+// was committed, and writes nothing.
+TEST_F(RecordTableTest, AReadOnlyTableOpensBesideTheWriterAndReadsWhatWasCommitted) {
+    createAndOpen("t", {{"名称", ColumnType::Text, 10}, {"备注", ColumnType::LongText, 0}});
+    addTexts({"甲", "乙"});
+    RecordBatch batch(table);
+    addTexts({"未提交"});
+
+    SqliteRecordTable writer{200ms};
+    EXPECT_FALSE(writer.open(path("t"), "t")) << "a second writer got in";
+    SqliteRecordTable reader{200ms, SqliteRecordTable::Access::ReadOnly};
+    ASSERT_TRUE(reader.open(path("t"), "t")) << reader.lastErrorMessage();
+    std::vector<std::string> texts;
+    for (int r = 1; reader.goTo(r); ++r) {
+        std::string text;
+        ASSERT_TRUE(reader.readText(1, text)) << reader.lastErrorMessage();
+        texts.push_back(text);
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"甲", "乙"}));
+    EXPECT_FALSE(reader.addBlankRecord());
+    reader.close("t");
+    ASSERT_TRUE(batch.commit()) << table.lastErrorMessage();
+    EXPECT_EQ(allTexts(), (std::vector<std::string>{"甲", "乙", "未提交"}));
+}
+
+}  // namespace

@@ -17,6 +17,8 @@
 class ProgramUnderTest {
   public:
     ProgramUnderTest() : runDirectory_(toGbk(folder_.path())) {}
+    // On a data folder of the test's own (GBK).
+    explicit ProgramUnderTest(std::string runDirectory) : runDirectory_(std::move(runDirectory)) {}
     ~ProgramUnderTest() { stop(); }
 
     // Start-up as the program does it, the main window shown.

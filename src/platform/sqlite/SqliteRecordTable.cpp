@@ -17,8 +17,10 @@ std::atomic<uint64_t> nextInstance{1};
 thread_local std::unordered_map<uint64_t, std::string> lastErrors;
 }  // namespace
 
-SqliteRecordTable::SqliteRecordTable(std::chrono::milliseconds busyTimeout)
-    : instance_(nextInstance++), busyTimeoutMs_(static_cast<int>(busyTimeout.count())) {}
+SqliteRecordTable::SqliteRecordTable(std::chrono::milliseconds busyTimeout, Access access)
+    : instance_(nextInstance++),
+      busyTimeoutMs_(static_cast<int>(busyTimeout.count())),
+      access_(access) {}
 
 SqliteRecordTable::~SqliteRecordTable() {
     Lock lock(mutex_);
@@ -69,7 +71,8 @@ bool SqliteRecordTable::open(const std::string& path, const std::string& alias) 
         return false;
     }
     std::string error;
-    auto file = SqliteTableFile::open(diskPath(path), busyTimeoutMs_, error);
+    auto file =
+        SqliteTableFile::open(diskPath(path), busyTimeoutMs_, access_ == Access::ReadOnly, error);
     if (!file) {
         setLastError(error);
         return false;

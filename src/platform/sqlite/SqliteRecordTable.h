@@ -13,8 +13,12 @@ class SqliteTableFile;
 
 class SqliteRecordTable : public RecordTable {
   public:
+    enum class Access { ReadWrite, ReadOnly };
+
     // busyTimeout bounds each wait for another process that reads or writes a table's files.
-    explicit SqliteRecordTable(std::chrono::milliseconds busyTimeout = std::chrono::seconds(5));
+    // ReadOnly tables open while another process holds them for writing; writes fail.
+    explicit SqliteRecordTable(std::chrono::milliseconds busyTimeout = std::chrono::seconds(5),
+                               Access access = Access::ReadWrite);
     ~SqliteRecordTable() override;
 
     bool create(const std::string& path, const std::vector<ColumnDefinition>& columns) override;
@@ -59,6 +63,7 @@ class SqliteRecordTable : public RecordTable {
 
     const uint64_t instance_;  // keys this table's last error in each thread
     int busyTimeoutMs_;
+    Access access_;
     std::recursive_mutex mutex_;
     std::map<std::string, OpenTable> tables_;  // by alias
     SqliteTableFile* current_ = nullptr;

@@ -14,11 +14,12 @@ constexpr int kLeadingResultColumns = 2;
 }  // namespace
 
 std::unique_ptr<SqliteTableFile> SqliteTableFile::open(const std::string& diskPath,
-                                                       int busyTimeoutMs, std::string& error) {
+                                                       int busyTimeoutMs, bool readOnly,
+                                                       std::string& error) {
     std::vector<ColumnDefinition> columns;
-    sqlite3* db = openTableFiles(diskPath, busyTimeoutMs, columns, error);
+    sqlite3* db = openTableFiles(diskPath, busyTimeoutMs, readOnly, columns, error);
     if (!db) return nullptr;
-    std::unique_ptr<SqliteTableFile> table(new SqliteTableFile(db));
+    std::unique_ptr<SqliteTableFile> table(new SqliteTableFile(db, readOnly));
     table->columns_ = std::move(columns);
     if (!table->prepare() || !table->beginTransaction() || !table->startAtFirstRecord()) {
         error = table->error_;
@@ -75,7 +76,7 @@ bool SqliteTableFile::fail(std::string message) {
 }
 
 bool SqliteTableFile::beginTransaction() {
-    if (!sqlite3_get_autocommit(db_)) return true;
+    if (readOnly_ || !sqlite3_get_autocommit(db_)) return true;
     // Only the table file is locked for writing now (a write that changes nothing takes the
     // lock). The companion joins when a long text is written: a commit of one file flushes that
     // file alone, where two files in one transaction need a super-journal and twice the flushes.

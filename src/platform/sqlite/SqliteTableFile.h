@@ -16,8 +16,10 @@
 class SqliteTableFile {
   public:
     // diskPath is the UTF-8 path of the ".edb" file. Null with error set when it cannot be opened.
+    // A table opened readOnly keeps no transaction open, so that it opens beside a process that
+    // holds the table for writing; every write fails.
     static std::unique_ptr<SqliteTableFile> open(const std::string& diskPath, int busyTimeoutMs,
-                                                 std::string& error);
+                                                 bool readOnly, std::string& error);
     ~SqliteTableFile();
     SqliteTableFile(const SqliteTableFile&) = delete;
     SqliteTableFile& operator=(const SqliteTableFile&) = delete;
@@ -51,7 +53,7 @@ class SqliteTableFile {
     const std::string& error() const { return error_; }
 
   private:
-    explicit SqliteTableFile(sqlite3* db) : db_(db) {}
+    SqliteTableFile(sqlite3* db, bool readOnly) : db_(db), readOnly_(readOnly) {}
     bool prepare();
     bool beginTransaction();
     bool loadBookmarks();
@@ -70,6 +72,7 @@ class SqliteTableFile {
     bool written();
 
     sqlite3* db_;
+    bool readOnly_;
     std::vector<ColumnDefinition> columns_;
     std::vector<int> resultColumn_;  // column of the cursor's result that holds each column
     std::vector<char> textColumn_;   // whether each column holds texts

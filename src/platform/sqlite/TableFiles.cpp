@@ -51,7 +51,8 @@ std::string randomPairId() {
 sqlite3* openConnection(const std::string& tablePath, const char* mode, int busyTimeoutMs,
                         std::string& error) {
     sqlite3* db = nullptr;
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+    int flags = (std::string(mode) == "ro" ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) |
+                SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
     if (std::string(mode) == "rwc") flags |= SQLITE_OPEN_CREATE;
     if (sqlite3_open_v2(fileUri(tablePath, mode).c_str(), &db, flags, nullptr) != SQLITE_OK) {
         error = sqliteError(db);
@@ -164,7 +165,7 @@ bool storedColumnsExist(sqlite3* db, const std::vector<ColumnDefinition>& column
            SqliteStatement(db, longTexts + " FROM edt.longtext LIMIT 0");
 }
 
-std::string checkTableFiles(sqlite3* db, std::vector<ColumnDefinition>& columns) {
+std::string checkTableFiles(sqlite3* db, std::vector<ColumnDefinition>& columns, bool writable) {
     int64_t tableId = 0, companionId = 0, tableVersion = 0;
     if (!readInteger(db, "PRAGMA main.application_id", tableId)) return sqliteError(db);
     if (tableId != kTableFileId) return GBK("不是本程序的表文件");
@@ -181,7 +182,7 @@ std::string checkTableFiles(sqlite3* db, std::vector<ColumnDefinition>& columns)
     // Pages are read, not memory-mapped: a mapped page costs a fault on first touch, which is
     // dearer than the copy a read makes, and a file cut short by another program would kill the
     // process with a bus error instead of failing a read.
-    if (!execSql(db, "PRAGMA main.journal_mode=DELETE; PRAGMA edt.journal_mode=DELETE"))
+    if (writable && !execSql(db, "PRAGMA main.journal_mode=DELETE; PRAGMA edt.journal_mode=DELETE"))
         return sqliteError(db);
     return {};
 }
@@ -241,7 +242,7 @@ bool createTableFiles(const std::string& tablePath, const std::vector<ColumnDefi
     return ok;
 }
 
-sqlite3* openTableFiles(const std::string& tablePath, int busyTimeoutMs,
+sqlite3* openTableFiles(const std::string& tablePath, int busyTimeoutMs, bool readOnly,
                         std::vector<ColumnDefinition>& columns, std::string& error) {
     std::error_code ec;
     if (!fs::is_regular_file(tablePath, ec)) {
@@ -252,9 +253,9 @@ sqlite3* openTableFiles(const std::string& tablePath, int busyTimeoutMs,
         error = GBK("找不到附属文件（.edt）");
         return nullptr;
     }
-    sqlite3* db = openConnection(tablePath, "rw", busyTimeoutMs, error);
+    sqlite3* db = openConnection(tablePath, readOnly ? "ro" : "rw", busyTimeoutMs, error);
     if (!db) return nullptr;
-    error = checkTableFiles(db, columns);
+    error = checkTableFiles(db, columns, !readOnly);
     if (error.empty()) return db;
     sqlite3_close_v2(db);
     return nullptr;

@@ -22,8 +22,9 @@ bool createTableFiles(const std::string& tablePath, const std::vector<ColumnDefi
 
 // Opens both files and checks that they are a table of this program and belong together.
 // Returns the connection (the caller closes it) or null with error set.
-// busyTimeoutMs bounds each wait for another process's lock.
-sqlite3* openTableFiles(const std::string& tablePath, int busyTimeoutMs,
+// busyTimeoutMs bounds each wait for another process's lock. readOnly opens them for reading,
+// beside a process that holds them for writing.
+sqlite3* openTableFiles(const std::string& tablePath, int busyTimeoutMs, bool readOnly,
                         std::vector<ColumnDefinition>& columns, std::string& error);
 
 // The record-table column holding column position (from 1) of the columns.
