@@ -5,7 +5,7 @@ CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: setup configure build run test bench clean install-desktop uninstall-desktop
+.PHONY: setup configure build run test bench clean install-desktop uninstall-desktop deb
 
 setup:
 	@scripts/setup.sh
@@ -32,6 +32,11 @@ install-desktop: dist/listaro
 
 uninstall-desktop:
 	scripts/desktop-entry.sh uninstall
+
+# The Debian package of the program just built: $(BUILD)/listaro_<version>_<arch>.deb.
+deb: configure
+	cmake --build $(BUILD) --target listaro
+	scripts/make-deb.sh $(BUILD) $(BUILD)
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 --timeout 900

@@ -2,6 +2,7 @@
 # Adds the program to the current user's application menu, or takes it out again:
 #   desktop-entry.sh install PROGRAM   writes the menu entry and the icon, the entry starting PROGRAM
 #   desktop-entry.sh uninstall         removes both
+#   desktop-entry.sh print PROGRAM     prints the entry only (the package's, for PROGRAM "listaro")
 # Files go under $XDG_DATA_HOME (~/.local/share when unset), where desktops look for a user's entries.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -25,18 +26,11 @@ stringValue() {
     printf '%s' "$1" | sed -e 's/\\/\\\\/g'
 }
 
-case "${1:-}" in
-install)
-    [ $# -eq 2 ] || { echo "usage: $0 install PROGRAM" >&2; exit 2; }
-    program="$(realpath -m "$2")"
-    [ -x "$program" ] || { echo "$program is not an executable program" >&2; exit 1; }
-    case "$program" in *$'\n'* | *$'\r'*)
-        echo "a program path with a line break cannot go into a menu entry" >&2; exit 1 ;;
-    esac
-    mkdir -p "$(dirname "$entry")" "$(dirname "$icon")"
-    install -m 644 "$root/assets/icons/program.svg" "$icon"
-    tmp="$entry.new"
-    cat >"$tmp" <<ENTRY
+# The entry for PROGRAM: a path, started in its own folder, or a bare name found on PATH (the
+# package's /usr/bin/listaro).
+entryText() {
+    local program="$1"
+    cat <<ENTRY
 [Desktop Entry]
 Type=Application
 Version=1.4
@@ -49,13 +43,31 @@ Comment[zh_CN]=设计表单，录入、查找、导入和导出记录
 Icon=listaro
 TryExec=$(stringValue "$program")
 Exec=$(execCommand "$program")
-Path=$(stringValue "$(dirname "$program")")
 Terminal=false
 StartupNotify=true
 StartupWMClass=listaro
 Categories=Office;Database;
 Keywords=forms;records;lists;database;表单;记录;
 ENTRY
+    case "$program" in */*) printf 'Path=%s\n' "$(stringValue "$(dirname "$program")")" ;; esac
+}
+
+case "${1:-}" in
+print)
+    [ $# -eq 2 ] || { echo "usage: $0 print PROGRAM" >&2; exit 2; }
+    entryText "$2"
+    ;;
+install)
+    [ $# -eq 2 ] || { echo "usage: $0 install PROGRAM" >&2; exit 2; }
+    program="$(realpath -m "$2")"
+    [ -x "$program" ] || { echo "$program is not an executable program" >&2; exit 1; }
+    case "$program" in *$'\n'* | *$'\r'*)
+        echo "a program path with a line break cannot go into a menu entry" >&2; exit 1 ;;
+    esac
+    mkdir -p "$(dirname "$entry")" "$(dirname "$icon")"
+    install -m 644 "$root/assets/icons/program.svg" "$icon"
+    tmp="$entry.new"
+    entryText "$program" >"$tmp"
     mv "$tmp" "$entry"
     if command -v update-desktop-database >/dev/null; then
         update-desktop-database -q "$(dirname "$entry")" || true
@@ -70,7 +82,7 @@ uninstall)
     echo "Removed from the application menu: $entry"
     ;;
 *)
-    echo "usage: $0 install PROGRAM | uninstall" >&2
+    echo "usage: $0 install PROGRAM | uninstall | print PROGRAM" >&2
     exit 2
     ;;
 esac

@@ -9,6 +9,7 @@ packages=(
     clang libclang-rt-14-dev
     sqlite3 curl xvfb xauth
     desktop-file-utils libglib2.0-bin
+    dpkg-dev lintian appstream man-db qt6-translations-l10n
     xdotool openbox trayer imagemagick
 )
 missing=()
