@@ -92,14 +92,13 @@ class CommandLineTest : public QObject {
 
         Run imported =
             runProgram({"--data", data, "--list", "站点", "--form", "示例表单", "--import", file});
+        // The importer's own summary, as the window shows it.
         QCOMPARE(imported.err, QString());
         QCOMPARE(imported.status, 0);
-        QVERIFY2(imported.out.contains(QStringLiteral("站点: 2 records imported, 2 in the list")),
-                 qPrintable(imported.out));
+        QCOMPARE(imported.out, QStringLiteral("已导入 2 条记录。\n"));
         Run again = runProgram({"--data", data, "--list", "站点", "--import", file});
         QCOMPARE(again.status, 0);
-        QVERIFY2(again.out.contains(QStringLiteral("站点: 2 records imported, 4 in the list")),
-                 qPrintable(again.out));
+        QCOMPARE(again.out, QStringLiteral("已导入 2 条记录。\n"));
 
         ProgramUnderTest program(toGbk(data));
         program.start();
