@@ -110,7 +110,7 @@ class SettingsStore {
         std::string section;
         std::string key;
         std::string text;  // the value to write, or the new key name
-        KeyTexts texts;    // WriteMany's keys and values, line breaks escaped
+        KeyTexts texts{};  // WriteMany's keys and values, line breaks escaped
     };
 
     template <typename Value>
