@@ -49,7 +49,10 @@ void BM_SettingsWriteWith500Lists(benchmark::State& state) {
     for (auto _ : state) {
         store.selectSection(GBK("使用表单库"));
         // Alternate widths of one list so that every write changes the file.
-        store.writeText(GBK("列表250"), fields + "|" + std::to_string(i++ % 2));
+        if (!store.writeText(GBK("列表250"), fields + "|" + std::to_string(i++ % 2))) {
+            state.SkipWithError("the settings write failed");
+            break;
+        }
     }
     state.counters["file_bytes"] = static_cast<double>(store.content().size());
 }

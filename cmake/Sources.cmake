@@ -23,3 +23,21 @@ function(listaro_platform_library name sources dependency)
     target_link_libraries(${name} INTERFACE listaro_core ${dependency})
   endif()
 endfunction()
+
+# A warning in the project's own sources fails the build (LISTARO_WERROR=OFF lets a sanitizer
+# build, whose instrumentation warns of its own, through). What moc and rcc generate is left out:
+# a newer Qt may warn there, and nobody here can change it.
+option(LISTARO_WERROR "Warnings in the project's own sources are errors" ON)
+function(listaro_warnings_are_errors)
+  if(NOT LISTARO_WERROR)
+    return()
+  endif()
+  foreach(target IN LISTS ARGN)
+    get_target_property(sources ${target} SOURCES)
+    list(FILTER sources INCLUDE REGEX "\\.cpp$")
+    if(sources)
+      set_property(SOURCE ${sources} TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS
+                   -Werror)
+    endif()
+  endforeach()
+endfunction()

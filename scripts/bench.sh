@@ -6,13 +6,9 @@ build=${1:-build}
 cd "$(dirname "$0")/.."
 # The records the large benchmarks run at (bench/BenchSize.h reads it).
 export LISTARO_BENCH_ROWS=${LISTARO_BENCH_ROWS:-1000000}
-# The record generator some benchmarks use, named here alone: it lies beside the main checkout,
-# also when this is a worktree of it, unless LISTARO_GEN_RECORDS names another.
-if [ -z "${LISTARO_GEN_RECORDS:-}" ]; then
-    common=$(git rev-parse --path-format=absolute --git-common-dir 2>/dev/null || true)
-    generator="$(dirname "${common:-.}")/../shared/tools/gen-records"
-    [ -n "$common" ] && [ -x "$generator" ] && export LISTARO_GEN_RECORDS="$(realpath "$generator")"
-fi
+# The record generator the large benchmarks use, named here alone: the repository's own, unless
+# LISTARO_GEN_RECORDS names another.
+export LISTARO_GEN_RECORDS=${LISTARO_GEN_RECORDS:-$PWD/scripts/gen-records}
 rows=$(mktemp -d)
 trap 'rm -rf "$rows"' EXIT
 failed=0

@@ -6,7 +6,7 @@ packages=(
     qt6-base-dev libqt6svg6 libsqlite3-dev libcurl4-openssl-dev libssl-dev libicu-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-wqy-microhei fontconfig
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev clang-format-14 python3
     sqlite3 curl xvfb xauth
     desktop-file-utils libglib2.0-bin
     dpkg-dev lintian appstream man-db qt6-translations-l10n

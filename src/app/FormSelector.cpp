@@ -18,6 +18,6 @@ void fillFormSelector(DropDownList& selector, const FormLibrary& library, int in
 
 bool formSelectorChosen(DropDownList& selector, SettingsStore& settings, int chosen) {
     if (chosen == selector.count() - 1) return true;
-    settings.write(formLibraryKeys().selectedForm, chosen);
+    SettingsStore::failureShownByStore(settings.write(formLibraryKeys().selectedForm, chosen));
     return false;
 }

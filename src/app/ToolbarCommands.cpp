@@ -55,7 +55,8 @@ void ToolbarCommands::toggleFindBox() {
     view_.setToolbarChecked(ToolbarButton::FindRecords, on);
     view_.setFindBoxVisible(on);
     view_.relayout();
-    app_.settings.write(mainWindowKeys().findBoxShown, view_.findBoxVisible());
+    SettingsStore::failureShownByStore(
+        app_.settings.write(mainWindowKeys().findBoxShown, view_.findBoxVisible()));
 }
 
 void ToolbarCommands::fieldCheck() {

@@ -184,5 +184,5 @@ void ToolbarCommands::toggleAutoWidth() {
     const bool on = !view_.toolbarChecked(ToolbarButton::AutoWidth);
     view_.setToolbarChecked(ToolbarButton::AutoWidth, on);
     if (on) app_.listTree->applyColumnWidthMode();
-    app_.settings.write(mainWindowKeys().autoWidth, on);
+    SettingsStore::failureShownByStore(app_.settings.write(mainWindowKeys().autoWidth, on));
 }

@@ -184,13 +184,13 @@ class FieldCheck::Run {
         if (results.empty()) return true;
         RecordTable& table = check_.tables_;
         RecordBatch batch(table);
-        if (table.setCurrent(listName_)) {
-            for (const CheckResult& r : results)
-                if (table.goToBookmark(r.bookmark)) table.write(r.column, r.text);
-            if (batch.commit()) return true;
-        } else {
-            batch.rollback();
-        }
+        bool written = table.setCurrent(listName_);
+        // A record removed meanwhile takes no result; a result the table refuses fails the batch.
+        for (size_t i = 0; written && i < results.size(); ++i)
+            if (table.goToBookmark(results[i].bookmark))
+                written = table.write(results[i].column, results[i].text);
+        if (written && batch.commit()) return true;
+        batch.rollback();
         commitError_ = table.lastErrorMessage();
         std::lock_guard lock(checkLock_);
         pending_.insert(pending_.begin(), results.begin(), results.end());

@@ -45,7 +45,7 @@ void EntryPanel::transferToPanel() {
     }
 }
 
-void EntryPanel::transferToRecord() {
+bool EntryPanel::transferToRecord() {
     RecordTable& table = app_.lists->tables();
     // The boxes of one field follow each other, part 1 first.
     for (size_t i = 0; i < layout_.inputs.size();) {
@@ -53,8 +53,9 @@ void EntryPanel::transferToRecord() {
         std::vector<std::string> parts;
         for (; i < layout_.inputs.size() && layout_.inputs[i].field == first.field; ++i)
             parts.push_back(view_.inputText(static_cast<int>(i)));
-        table.write(first.field, enteredValue(first.type, parts));
+        if (!table.write(first.field, enteredValue(first.type, parts))) return false;
     }
+    return true;
 }
 
 void EntryPanel::recordChosen(int32_t bookmark) {
@@ -73,9 +74,8 @@ bool EntryPanel::enterRecord() {
             warn(failure, table.lastErrorMessage());
             return false;
         }
-        transferToRecord();
         // A record that did not reach the disk is not shown as entered; the inputs keep it.
-        if (!batch.commit()) {
+        if (!transferToRecord() || !batch.commit()) {
             warn(failure, table.lastErrorMessage());
             return false;
         }
@@ -95,8 +95,7 @@ bool EntryPanel::modifyRecord() {
     {
         RecordBatch batch(table);
         if (!table.goToBookmark(app_.grid.rowRecord(row).bookmark)) return false;
-        transferToRecord();
-        if (!batch.commit()) {
+        if (!transferToRecord() || !batch.commit()) {
             warn(GBK("修改记录失败，记录保持原样！"), table.lastErrorMessage());
             return false;
         }

@@ -56,7 +56,8 @@ class EntryPanel {
     bool refused();
     void transferToPanel();
     // Writes the inputs into the current record, inside the caller's batch.
-    void transferToRecord();
+    // False when the table refuses a value; its error is the table's last one.
+    bool transferToRecord();
     // Shows the current record in the grid (a new row, or row `replaceRow`), saves the list.
     void showEntered(int replaceRow);
     int firstInput(int field, int part) const;

@@ -129,13 +129,14 @@ void saveLibrary(const FormLibrary& library, SettingsStore& settings, int select
         texts.emplace_back(keys.fieldsKey(n), formatFieldText(library[i].fields));
     }
     texts.emplace_back(keys.selectedForm.name, numberText(selectedIndex));
-    settings.writeTexts(keys.section, texts);
+    SettingsStore::failureShownByStore(settings.writeTexts(keys.section, texts));
 }
 
 void seedSampleForm(FormLibrary& library, SettingsStore& settings) {
     const FormLibraryKeys& keys = formLibraryKeys();
-    settings.writeTexts(keys.section, {{keys.count.name, numberText(1)},
-                                       {keys.nameKey(1), GBK("示例表单")},
-                                       {keys.fieldsKey(1), sampleFieldText()}});
+    SettingsStore::failureShownByStore(
+        settings.writeTexts(keys.section, {{keys.count.name, numberText(1)},
+                                           {keys.nameKey(1), GBK("示例表单")},
+                                           {keys.fieldsKey(1), sampleFieldText()}}));
     loadLibrary(library, settings);
 }

@@ -1,30 +1,12 @@
 #include "forms/NameRules.h"
 
-#include <algorithm>
-
 #include "platform/GbkText.h"
 #include "platform/TextCodec.h"
 
 namespace {
 
-// A byte below 0x40 is never the second byte of a GBK character, so these are looked for byte by
-// byte: no malformed sequence can hide them.
-bool holdsControlByte(std::string_view text) {
-    return std::any_of(text.begin(), text.end(), [](char c) {
-        const unsigned char byte = static_cast<unsigned char>(c);
-        return byte < 0x20 || byte == 0x7F;
-    });
-}
-
 bool holdsByteOf(std::string_view text, std::string_view set) {
     return text.find_first_of(set) != std::string_view::npos;
-}
-
-// "]" and "|" may be the second byte of a GBK character, which does not hold them.
-bool holdsCharacter(std::string_view text, char wanted) {
-    for (size_t pos = 0; pos < text.size(); pos += charLengthAt(text, pos))
-        if (text[pos] == wanted) return true;
-    return false;
 }
 
 }  // namespace

@@ -216,9 +216,9 @@ bool ListStore::removeRecords(const std::vector<int32_t>& bookmarks,
     for (size_t i = 0; i < bookmarks.size(); ++i) {
         if (tables_.goToBookmark(bookmarks[i]) && tables_.deleteRecord()) removed(i);
     }
-    // Purged in the same batch: a kill between the marks and the purge would bring them back.
-    tables_.purgeDeleted();
-    return batch.commit();
+    // Purged in the same batch: a kill between the marks and the purge would bring them back. A
+    // purge the table refuses undoes the marks too.
+    return tables_.purgeDeleted() && batch.commit();
 }
 
 void ListStore::loadListDefinition(const std::string& name) {
@@ -242,8 +242,7 @@ bool ListStore::renameListDefinition(const std::string& oldName, const std::stri
     // A key of the new name left by a deleted list may stand first in the section and be the one
     // read: it must say the same.
     settings_.selectSection(definitionSection());
-    settings_.writeText(newName, definition);
-    return batch.commit();
+    return settings_.writeText(newName, definition) && batch.commit();
 }
 
 bool ListStore::hasListDefinition(const std::string& name) {
@@ -257,8 +256,8 @@ bool ListStore::saveListState(bool includeTree) {
     if (!current_.name.empty()) {
         SettingsBatch batch(settings_);
         settings_.selectSection(definitionSection());
-        settings_.writeText(current_.name, formatFieldText(current_.fields, true));
-        saved = batch.commit();
+        saved = settings_.writeText(current_.name, formatFieldText(current_.fields, true)) &&
+                batch.commit();
     }
     if (includeTree && saveTree_) saved = saveTree_() && saved;
     return saved;

@@ -74,7 +74,8 @@ void ListTreeController::restoreTreeSelection() {
 }
 
 void ListTreeController::saveTreeSelection() {
-    settings_.write(mainWindowKeys().treeSelection, tree_.selectedIndex());
+    SettingsStore::failureShownByStore(
+        settings_.write(mainWindowKeys().treeSelection, tree_.selectedIndex()));
 }
 
 // A removal made elsewhere may take away the shown list or move its index.

@@ -1,5 +1,7 @@
 #include "platform/GbkText.h"
 
+#include <algorithm>
+
 namespace {
 
 bool isFourByteSequence(std::string_view t, size_t p) {
@@ -97,4 +99,17 @@ std::string replaceText(std::string_view text, std::string_view from, std::strin
     }
     out.append(text.substr(start));
     return out;
+}
+
+bool holdsControlByte(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7F;
+    });
+}
+
+bool holdsCharacter(std::string_view text, char wanted) {
+    for (size_t pos = 0; pos < text.size(); pos += charLengthAt(text, pos))
+        if (text[pos] == wanted) return true;
+    return false;
 }

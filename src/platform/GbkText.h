@@ -26,3 +26,11 @@ std::vector<std::string> splitText(std::string_view text, std::string_view separ
 
 // Replaces every occurrence found by findText.
 std::string replaceText(std::string_view text, std::string_view from, std::string_view to);
+
+// Whether text holds a control byte (below 0x20, or 0x7F). No GBK character has a second byte
+// below 0x40, so no malformed sequence can hide one.
+bool holdsControlByte(std::string_view text);
+
+// Whether a character of text is wanted (a byte below 0x80); a second byte of a GBK character
+// equal to it does not count.
+bool holdsCharacter(std::string_view text, char wanted);

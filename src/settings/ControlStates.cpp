@@ -27,7 +27,10 @@ class SectionAccess {
         return store_.readText(key, current);
     }
     void writeText(const std::string& key, const std::string& value) {
-        store_.writeText(key, value);
+        SettingsStore::failureShownByStore(store_.writeText(key, value));
+    }
+    void writeNumber(const std::string& key, double value) {
+        SettingsStore::failureShownByStore(store_.writeNumber(key, value));
     }
     std::string readBlob(const std::string& key, const std::string& current) {
         return readSideFile(store_.path(), store_.currentSection(), key, current);
@@ -72,10 +75,10 @@ void save(SectionAccess& s, const StatefulControl& c, ControlKind kind,
             break;
         case ControlKind::CheckBox:
         case ControlKind::RadioButton:
-            store.writeBool(name, c.checked());
+            SettingsStore::failureShownByStore(store.writeBool(name, c.checked()));
             break;
         case ControlKind::ComboBox:
-            store.writeNumber(name, c.currentIndex());
+            s.writeNumber(name, c.currentIndex());
             if (options.withItemLists) s.writeBlob(name + GBK(".列表"), c.itemBytes());
             if (options.withContents) s.writeText(name + GBK(".内容"), c.text());
             break;
@@ -86,12 +89,12 @@ void save(SectionAccess& s, const StatefulControl& c, ControlKind kind,
             break;
         case ControlKind::CheckListBox:
             s.writeBlob(name, c.itemBytes());
-            store.writeNumber(name + GBK(".选中"), c.currentIndex());
+            s.writeNumber(name + GBK(".选中"), c.currentIndex());
             s.writeText(name + GBK(".打勾"),
                         formatIndexList(indexesWhere(c, yield, &StatefulControl::itemChecked)));
             break;
         case ControlKind::ColourPicker:
-            store.writeNumber(name, static_cast<double>(c.colour()));
+            s.writeNumber(name, static_cast<double>(c.colour()));
             break;
         case ControlKind::None:
             break;

@@ -26,6 +26,13 @@ const std::string& saveTroubleText() {
     return GBK("配置模块出现意外，可能导致无法正常保存！详情请咨询澄溪。");
 }
 
+// A write request's outcome as its caller sees it.
+Result<SettingsStore::Written> writeResult(int outcome) {
+    if (outcome == SettingsStore::Queued) return SettingsStore::Written::Queued;
+    if (outcome == SettingsStore::Failed) return Failure{saveTroubleText()};
+    return SettingsStore::Written::Now;
+}
+
 }  // namespace
 
 SettingsStore::SettingsStore(UiYield yieldToUi, Dialogs* dialogs)
@@ -90,34 +97,36 @@ std::string SettingsStore::readText(std::string_view key, std::string_view defau
     return unescapeLineBreaks(readSelected(key, escapeLineBreaks(defaultValue)));
 }
 
-bool SettingsStore::writeText(std::string_view key, std::string_view value) {
-    return request({PendingChange::Write, currentSection_, std::string(key),
-                    escapeLineBreaks(value)}) == Done;
+Result<SettingsStore::Written> SettingsStore::writeText(std::string_view key,
+                                                        std::string_view value) {
+    return writeResult(request(
+        {PendingChange::Write, currentSection_, std::string(key), escapeLineBreaks(value)}));
 }
 
 double SettingsStore::readNumber(std::string_view key, double defaultValue) {
     return numberValue(readSelected(key, numberText(defaultValue)));
 }
 
-bool SettingsStore::writeNumber(std::string_view key, double value) {
-    return request({PendingChange::Write, currentSection_, std::string(key), numberText(value)}) ==
-           Done;
+Result<SettingsStore::Written> SettingsStore::writeNumber(std::string_view key, double value) {
+    return writeResult(
+        request({PendingChange::Write, currentSection_, std::string(key), numberText(value)}));
 }
 
 bool SettingsStore::readBool(std::string_view key, bool defaultValue) {
     return isTrueText(readSelected(key, logicalText(defaultValue)));
 }
 
-bool SettingsStore::writeBool(std::string_view key, bool value) {
-    return request({PendingChange::Write, currentSection_, std::string(key), logicalText(value)}) ==
-           Done;
+Result<SettingsStore::Written> SettingsStore::writeBool(std::string_view key, bool value) {
+    return writeResult(
+        request({PendingChange::Write, currentSection_, std::string(key), logicalText(value)}));
 }
 
-bool SettingsStore::writeTexts(std::string_view section, const KeyTexts& texts) {
+Result<SettingsStore::Written> SettingsStore::writeTexts(std::string_view section,
+                                                         const KeyTexts& texts) {
     PendingChange change{PendingChange::WriteMany, std::string(section), {}, {}, {}};
     change.texts.reserve(texts.size());
     for (const auto& [key, text] : texts) change.texts.emplace_back(key, escapeLineBreaks(text));
-    return request(std::move(change)) == Done;
+    return writeResult(request(std::move(change)));
 }
 
 int SettingsStore::renameKey(std::string_view section, std::string_view oldKey,

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/FileLock.h"
+#include "platform/Result.h"
 #include "platform/UiYield.h"
 #include "settings/SettingsKeys.h"
 #include "settings/SettingsLookup.h"
@@ -19,14 +20,23 @@ class Dialogs;
 
 class SettingsStore {
   public:
-    // Results of a write or rename request.
-    enum Result : int {
+    // What a rename request or a step inside the store came to.
+    enum Outcome : int {
         Done = 0,
         NoSuchSection = 1,
         NoSuchKey = 2,
         Queued = 3,
         Failed = -1,
     };
+    // What a write did when it did not fail: carried out now (on the disk, or in the content
+    // alone when the store may not write), or queued behind a change under way, which carries it
+    // out when it ends. A failed write's error says the file could not be written.
+    enum class Written { Now, Queued };
+
+    // For a caller that goes on whatever its write did: the store shows a failed write once and
+    // takes its content to disk with the next write that succeeds, and a queued write follows the
+    // change under way. The window's own state and the form library's saves are such writes.
+    static void failureShownByStore(const Result<Written>&) {}
 
     explicit SettingsStore(UiYield yieldToUi = {}, Dialogs* dialogs = nullptr);
     SettingsStore(const SettingsStore&) = delete;
@@ -49,14 +59,13 @@ class SettingsStore {
     const std::string& currentSection() const { return currentSection_; }
 
     // Typed reads and writes on the selected section. A missing section or key and an empty
-    // value read as the default. Writes return true when carried out now, false when queued
-    // (another change is under way) or failed.
+    // value read as the default.
     std::string readText(std::string_view key, std::string_view defaultValue = {});
-    bool writeText(std::string_view key, std::string_view value);
+    Result<Written> writeText(std::string_view key, std::string_view value);
     double readNumber(std::string_view key, double defaultValue = 0);
-    bool writeNumber(std::string_view key, double value);
+    Result<Written> writeNumber(std::string_view key, double value);
     bool readBool(std::string_view key, bool defaultValue = false);
-    bool writeBool(std::string_view key, bool value);
+    Result<Written> writeBool(std::string_view key, bool value);
 
     // The same on a key of the table in SettingsKeys.h, in the key's section, which becomes the
     // selected one.
@@ -64,10 +73,10 @@ class SettingsStore {
     double read(const NumberKey& key) {
         return selectKey(key).readNumber(key.name, key.defaultValue);
     }
-    bool write(const LogicalKey& key, bool value) {
+    Result<Written> write(const LogicalKey& key, bool value) {
         return selectKey(key).writeBool(key.name, value);
     }
-    bool write(const NumberKey& key, double value) {
+    Result<Written> write(const NumberKey& key, double value) {
         return selectKey(key).writeNumber(key.name, value);
     }
 
@@ -75,7 +84,7 @@ class SettingsStore {
     // one walk of the section and as one change: for writers of many keys. Keys hold no "=" and
     // do not begin with "[" (a line added under the header could then read as one).
     using KeyTexts = std::vector<std::pair<std::string, std::string>>;
-    bool writeTexts(std::string_view section, const KeyTexts& texts);
+    Result<Written> writeTexts(std::string_view section, const KeyTexts& texts);
 
     // Gives a key of the named section a new name; Done, NoSuchSection, NoSuchKey or Queued.
     int renameKey(std::string_view section, std::string_view oldKey, std::string_view newKey);
@@ -110,7 +119,7 @@ class SettingsStore {
         std::string section;
         std::string key;
         std::string text;  // the value to write, or the new key name
-        KeyTexts texts;    // WriteMany's keys and values, line breaks escaped
+        KeyTexts texts{};  // WriteMany's keys and values, line breaks escaped
     };
 
     template <typename Value>

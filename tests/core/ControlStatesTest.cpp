@@ -189,8 +189,8 @@ TEST_F(ControlStatesTest, ExcludedControlsTakePartInNothing) {
     EXPECT_EQ(read("标签1"), "<missing>");
 
     store_->selectSection(GBK("主界面"));
-    store_->writeText(utf8ToGbk("编辑框1"), "stored");
-    store_->writeText(utf8ToGbk("编辑框2"), "stored");
+    ASSERT_TRUE(store_->writeText(utf8ToGbk("编辑框1"), "stored"));
+    ASSERT_TRUE(store_->writeText(utf8ToGbk("编辑框2"), "stored"));
     banned.content = skipped.content = "";
     sync({&banned, &skipped}, true, options);
     EXPECT_EQ(banned.content, "");
@@ -237,11 +237,11 @@ TEST_F(ControlStatesTest, ComboBoxItemsAndContentsOnlyWhenAsked) {
 
 TEST_F(ControlStatesTest, NumbersTooLargeForTheirControlComeBackAtTheNearestLimit) {
     store_->selectSection(GBK("主界面"));
-    store_->writeText(utf8ToGbk("组合框1"), "1e20");
-    store_->writeText(utf8ToGbk("组合框2"), "-1e300");
-    store_->writeText(utf8ToGbk("选择列表框1.选中"), "99999999999");
-    store_->writeText(utf8ToGbk("选择列表框1.打勾"), "99999999999,1");
-    store_->writeText(utf8ToGbk("颜色选择器1"), "1e300");
+    ASSERT_TRUE(store_->writeText(utf8ToGbk("组合框1"), "1e20"));
+    ASSERT_TRUE(store_->writeText(utf8ToGbk("组合框2"), "-1e300"));
+    ASSERT_TRUE(store_->writeText(utf8ToGbk("选择列表框1.选中"), "99999999999"));
+    ASSERT_TRUE(store_->writeText(utf8ToGbk("选择列表框1.打勾"), "99999999999,1"));
+    ASSERT_TRUE(store_->writeText(utf8ToGbk("颜色选择器1"), "1e300"));
     FakeControl combo("组合框1"), negative("组合框2"), checkList("选择列表框1"),
         colour("颜色选择器1");
     sync({&combo, &negative, &checkList, &colour}, true);

@@ -14,6 +14,7 @@
 #include "platform/TextCodec.h"
 #include "platform/sqlite/SqliteRecordTable.h"
 #include "support/FakeMainWindowView.h"
+#include "support/RefusedRecordChanges.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
 
@@ -161,6 +162,36 @@ TEST_F(EntryPanelTest, AKeyValueOfALinkFieldFillsBothBoxesFromItsRecord) {
     app.tree.deleteItem(app.treeNavigation.keyFieldNodes.at(1));
     EXPECT_TRUE(panel.keyValues(1).empty());
     EXPECT_TRUE(panel.keyValues(7).empty());
+}
+
+// A value the table refuses fails the whole record, entered or modified: nothing of it is stored
+// or shown, the user is told, and the boxes keep what was typed.
+TEST_F(EntryPanelTest, AValueTheTableRefusesLeavesTheRecordUnwritten) {
+    type({"a", "", "", "", "", "", "", "", "1", ""});
+    ASSERT_TRUE(panel.enterRecord());
+    app.grid.selectRow(1, true);
+    const int rows = app.grid.rowCount();
+    const std::string name = app.currentList.name;
+    app.lists->closeList(name);
+    ASSERT_EQ(refuseRecordChanges(diskPath(app.lists->listTablePath(name)), "UPDATE"), "");
+    ASSERT_TRUE(app.lists->openList(name));
+    struct Case {
+        bool modify;
+        const char* message;
+    } cases[] = {
+        {false, "录入新记录时创建失败，请重开软件再试，还是不行请删除然后新建！"},
+        {true, "修改记录失败，记录保持原样！"},
+    };
+    for (const Case& c : cases) {
+        type({"b", "", "", "", "", "", "", "", "2", ""});
+        dialogs.expectMessage(utf8ToGbk(c.message), MessageIcon::Exclamation);
+        EXPECT_FALSE(c.modify ? panel.modifyRecord() : panel.enterRecord()) << c.message;
+        EXPECT_EQ(app.lists->tables().recordCount(), 1) << c.message;
+        EXPECT_EQ(stored(1, 1), "a") << c.message;
+        EXPECT_EQ(stored(1, 5), "1") << c.message;
+        EXPECT_EQ(app.grid.rowCount(), rows) << c.message;
+        EXPECT_EQ(entry.texts[0], "b") << c.message;
+    }
 }
 
 TEST_F(EntryPanelTest, NothingIsWrittenWhileAFieldCheckRuns) {

@@ -13,6 +13,7 @@
 #include "platform/sqlite/SqliteRecordTable.h"
 #include "platform/sqlite/TableFiles.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/RefusedRecordChanges.h"
 #include "support/ScriptedDialogs.h"
 #include "support/ScriptedHttpClient.h"
 #include "support/TempDir.h"
@@ -336,6 +337,24 @@ TEST_F(FieldCheckTest, NeverMoreThanFiveRequestsReachTheServerAtOnce) {
     EXPECT_EQ(server.targets().size(), 20u);
     EXPECT_LE(server.mostAtOnce(), FieldCheck::kMostWorkers);
     EXPECT_GE(server.mostAtOnce(), 2);  // the rows did run side by side
+}
+
+// A result the table refuses is not committed as if written: it waits for the next commit, and
+// when none takes it the user is told why, while the grid still shows what was found.
+TEST_F(FieldCheckTest, AResultTheTableRefusesIsShownAsNotSaved) {
+    timings.commitInterval = 20ms;
+    makeList({field("IP"), ping("PING", 1)}, {{"127.0.0.1:1/a", ""}, {"127.0.0.1:1/b", ""}});
+    tables.close(list.name);
+    ASSERT_EQ(refuseRecordChanges(tablePath(), "UPDATE"), "");
+    ASSERT_TRUE(tables.open(tablePath(), list.name));
+    dialogs.expectMessage(std::nullopt, MessageIcon::Exclamation);
+    run();
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    const std::string& shown = dialogs.shown()[0].text;
+    EXPECT_EQ(shown.rfind(GBK("PING结果未能保存："), 0), 0u) << shown;
+    EXPECT_NE(shown.find("refused"), std::string::npos) << shown;
+    EXPECT_EQ(stored(1, 2), "");
+    EXPECT_EQ(resultStatus(grid.cellText(1, 2)), 200);
 }
 
 TEST_F(FieldCheckTest, ACommitHeldUpByAReaderIsRetriedAndOneThatNeverGoesThroughIsShown) {

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <thread>
 
-#include "checks/ProbeAddress.h"
+#include "platform/ProbeAddress.h"
 #include "platform/curl/CurlHttpClient.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/LoopbackListener.h"

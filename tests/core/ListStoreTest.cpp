@@ -11,6 +11,7 @@
 #include "platform/TextCodec.h"
 #include "platform/sqlite/SqliteRecordTable.h"
 #include "settings/SettingsStore.h"
+#include "support/RefusedRecordChanges.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
 
@@ -283,9 +284,31 @@ TEST_F(ListStoreTest, RemovingRecordsPurgesThemInOneBatchOrKeepsThemAll) {
     EXPECT_EQ(tables.recordCount(), 2);  // purged, not only marked
 }
 
+// The marks and the purge are one batch: a purge the table refuses takes back the marks too.
+TEST_F(ListStoreTest, APurgeTheTableRefusesKeepsEveryRecord) {
+    FieldSpec field{"a", FieldType::Text, 10, 0, false};
+    ASSERT_TRUE(store.createList(formOf("L", {field})));
+    ASSERT_TRUE(store.openList("L"));
+    std::vector<int32_t> bookmarks;
+    for (const char* text : {"r1", "r2", "r3"}) {
+        ASSERT_TRUE(tables.addBlankRecord());
+        ASSERT_TRUE(tables.write(1, std::string(text)));
+        bookmarks.push_back(tables.bookmark());
+    }
+    store.closeList("L");
+    ASSERT_EQ(refuseRecordChanges(diskPath(store.listTablePath("L")), "DELETE"), "");
+    ASSERT_TRUE(store.openList("L"));
+    EXPECT_FALSE(store.removeRecords({bookmarks[0], bookmarks[2]}, [](size_t) {}));
+    EXPECT_NE(tables.lastErrorMessage().find("refused"), std::string::npos)
+        << tables.lastErrorMessage();
+    std::vector<std::string> texts;
+    for (int n = 1; tables.goTo(n); ++n) texts.push_back(store.fieldValueText(1));
+    EXPECT_EQ(texts, (std::vector<std::string>{"r1", "r2", "r3"}));
+}
+
 TEST_F(ListStoreTest, DefinitionsLoadFromTheSettings) {
     settings.selectSection(GBK("使用表单库"));
-    settings.writeText("L", GBK("a|10|10|0|真||b|3|0|0|假|0"));
+    ASSERT_TRUE(settings.writeText("L", GBK("a|10|10|0|真||b|3|0|0|假|0")));
     store.loadListDefinition("L");
     EXPECT_EQ(current.name, "L");
     ASSERT_EQ(current.fields.size(), 2u);
@@ -399,8 +422,8 @@ TEST_F(ListStoreTest, TheGridSeesTheOpenListsFieldsAndStoredValues) {
 
 TEST_F(ListStoreTest, StoredColumnWidthsAreClampedWhenADefinitionIsRead) {
     settings.selectSection(GBK("使用表单库"));
-    settings.writeText(
-        "L", "a|10|10|0|0|2147483647||b|10|10|0|0|10001||c|10|10|0|0|10000||d|10|10|0|0|-5");
+    ASSERT_TRUE(settings.writeText(
+        "L", "a|10|10|0|0|2147483647||b|10|10|0|0|10001||c|10|10|0|0|10000||d|10|10|0|0|-5"));
     const std::vector<ListField> fields = store.listDefinition("L");
     ASSERT_EQ(fields.size(), 4u);
     EXPECT_EQ(fields[0].width, kMaxColumnWidth);

@@ -458,7 +458,7 @@ TEST_F(ListTreeControllerTest, TheSelectionIsRestoredFromTheSettings) {
     tree.select(a);
     tree.select(-1);
     settings.selectSection(GBK("主界面"));
-    settings.writeNumber(GBK("树型框.索引"), a + 3);
+    ASSERT_TRUE(settings.writeNumber(GBK("树型框.索引"), a + 3));
     controller.restoreTreeSelection();
     EXPECT_EQ(tree.selectedIndex(), a + 3);
     EXPECT_EQ(grid.firstCells(), std::vector<std::string>{"y"});
@@ -472,7 +472,7 @@ TEST_F(ListTreeControllerTest, TheSelectionIsRestoredFromTheSettings) {
     tree.select(-1);
     grid.rows.push_back({{"stale"}, 0});
     deleteListEnabled = true;
-    settings.writeNumber(GBK("树型框.索引"), 40);
+    ASSERT_TRUE(settings.writeNumber(GBK("树型框.索引"), 40));
     controller.restoreTreeSelection();
     EXPECT_EQ(tree.selectedIndex(), -1);
     EXPECT_TRUE(grid.rows.empty());

@@ -162,7 +162,7 @@ TEST(Randomized, SettingsLookupsAgreeWithTheLineModel) {
                 case 1: {
                     std::string value = random.text(3);
                     store.selectSection(section);
-                    store.writeText(key, value);
+                    EXPECT_TRUE(store.writeText(key, value));
                     model.write(section, key, value);
                     break;
                 }
@@ -180,7 +180,7 @@ TEST(Randomized, SettingsLookupsAgreeWithTheLineModel) {
                         if (written.find('=') == std::string::npos && written[0] != '[')
                             texts.emplace_back(written, random.text(3));
                     }
-                    store.writeTexts(section, texts);
+                    EXPECT_TRUE(store.writeTexts(section, texts));
                     for (const auto& [written, value] : texts) model.write(section, written, value);
                     break;
                 }

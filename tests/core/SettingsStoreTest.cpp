@@ -259,9 +259,9 @@ TEST_F(SettingsFile, EmptyAndOddValuesReadAsDefaults) {
 TEST_F(SettingsFile, NumbersUseThirteenSignificantDigits) {
     start();
     store.selectSection("n");
-    store.writeNumber("a", 304);
-    store.writeNumber("b", -1);
-    store.writeNumber("c", 1.0 / 3);
+    ASSERT_TRUE(store.writeNumber("a", 304));
+    ASSERT_TRUE(store.writeNumber("b", -1));
+    ASSERT_TRUE(store.writeNumber("c", 1.0 / 3));
     expectContent("[n]\r\nc=0.3333333333333\r\nb=-1\r\na=304");
     EXPECT_EQ(store.readNumber("b"), -1);
 }
@@ -291,6 +291,10 @@ TEST_F(SettingsFile, RenameKeyReplacesAKeyThatHoldsAnEqualsSign) {
 
 TEST_F(SettingsFile, ChangesRequestedDuringAChangeWaitTheirTurn) {
     start();
+    // Queued is told apart from failed: neither is carried out now, only a failure is lost.
+    auto queued = [](const Result<SettingsStore::Written>& written) {
+        return written.ok() && written.value() == SettingsStore::Written::Queued;
+    };
     std::vector<bool> nestedResults;
     std::vector<std::string> readsDuringYield;
     int yields = 0;
@@ -299,16 +303,18 @@ TEST_F(SettingsFile, ChangesRequestedDuringAChangeWaitTheirTurn) {
         if (yields == 1) {
             EXPECT_TRUE(store.busy());
             store.selectSection("other");
-            nestedResults.push_back(store.writeText("n1", "x"));
+            nestedResults.push_back(queued(store.writeText("n1", "x")));
             nestedResults.push_back(store.renameKey("q", "first", "renamed") ==
                                     SettingsStore::Queued);
-            nestedResults.push_back(store.writeText("n2", "y"));
+            nestedResults.push_back(queued(store.writeText("n2", "y")));
             readsDuringYield.push_back(store.readText("n1", "not yet"));
         }
     });
     store.selectSection("q");
-    EXPECT_TRUE(store.writeText("first", "1"));
-    EXPECT_EQ(nestedResults, (std::vector<bool>{false, true, false}));
+    const auto first = store.writeText("first", "1");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first.value(), SettingsStore::Written::Now);
+    EXPECT_EQ(nestedResults, (std::vector<bool>{true, true, true}));
     EXPECT_EQ(readsDuringYield, std::vector<std::string>{"not yet"});
     EXPECT_FALSE(store.busy());
     EXPECT_EQ(store.pendingCount(), 0u);
@@ -369,7 +375,7 @@ TEST_F(SettingsFile, ASecondStoreOnTheSameFileWorksInMemory) {
 TEST_F(SettingsFile, WritesLeaveNoTemporaryFilesBehind) {
     start();
     store.selectSection("a");
-    for (int i = 0; i < 5; ++i) store.writeNumber("k" + std::to_string(i), i);
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(store.writeNumber("k" + std::to_string(i), i));
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
         names.push_back(entry.path().filename().string());
@@ -384,8 +390,11 @@ TEST_F(SettingsFile, AFolderThatVanishesIsReportedOnce) {
     dialogs.expectMessage(G("配置模块出现意外，可能导致无法正常保存！详情请咨询澄溪。"),
                           MessageIcon::Warning, MessageAnswer::Ok, G("澄溪："));
     store.selectSection("a");
-    EXPECT_FALSE(store.writeText("k", "1"));
-    EXPECT_FALSE(store.writeText("k", "2"));
+    for (const char* value : {"1", "2"}) {
+        const auto written = store.writeText("k", value);
+        EXPECT_FALSE(written);
+        EXPECT_EQ(written.error(), G("配置模块出现意外，可能导致无法正常保存！详情请咨询澄溪。"));
+    }
     EXPECT_EQ(store.readText("k"), "2");
 }
 
@@ -454,7 +463,7 @@ TEST(SettingsStoreHostileFiles, AFileThatIsRefusedOrALockThatIsALinkMakesTheStor
         EXPECT_FALSE(store.writable());
         EXPECT_NE(store.readOnlyReason(), "");
         store.selectSection("a");
-        store.writeText("k", "2");
+        EXPECT_TRUE(store.writeText("k", "2"));
         EXPECT_EQ(store.readText("k"), "2");  // kept in memory only
         EXPECT_EQ(TempDir::read(outside.file("victim")), "[a]\r\nk=1");
         if (plant == Huge) {

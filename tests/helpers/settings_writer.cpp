@@ -23,7 +23,8 @@ int main(int argc, char** argv) {
     std::printf("ready\n");
     std::fflush(stdout);
     for (int i = next;; ++i) {
-        store.writeText("v" + std::to_string(i % 20), checkedValue(i));
-        store.writeNumber("n", i);
+        if (!store.writeText("v" + std::to_string(i % 20), checkedValue(i)) ||
+            !store.writeNumber("n", i))
+            return 4;
     }
 }

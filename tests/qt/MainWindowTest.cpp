@@ -554,7 +554,7 @@ class MainWindowTest : public QObject {
             ProgramUnderTest program;
             program.start();
             program.context().settings.selectSection(GBK("主界面"));
-            program.context().settings.writeText(GBK("分隔条位置"), c.stored);
+            QVERIFY(program.context().settings.writeText(GBK("分隔条位置"), c.stored));
             program.restart();
             MainWindow& window = program.window();
             QCOMPARE(window.width(), 1192);

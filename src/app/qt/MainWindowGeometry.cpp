@@ -55,7 +55,8 @@ void MainWindow::splitterMoved(int newLeft) {
 void MainWindow::saveSplitterPosition() {
     if (!splitterUnsaved_) return;
     splitterUnsaved_ = false;
-    context_.settings.write(mainWindowKeys().splitterLeft, splitterLeft_);
+    SettingsStore::failureShownByStore(
+        context_.settings.write(mainWindowKeys().splitterLeft, splitterLeft_));
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "checks/ProbeAddress.h"
+#include "platform/ProbeAddress.h"
 
 namespace {
 

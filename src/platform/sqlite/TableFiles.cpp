@@ -5,7 +5,7 @@
 #include <random>
 #include <set>
 
-#include "forms/NameRules.h"
+#include "platform/GbkText.h"
 #include "platform/TextCodec.h"
 #include "platform/sqlite/ColumnValue.h"
 #include "platform/sqlite/SqliteStatement.h"
@@ -213,7 +213,8 @@ std::string columnsProblem(const std::vector<ColumnDefinition>& columns) {
     if (columns.empty()) return GBK("没有字段");
     std::set<std::string> names;
     for (const auto& c : columns) {
-        if (c.name.empty() || !fieldNameRefusal(c.name).empty())
+        // The settings keep a list's fields as one "|"-separated line per field.
+        if (c.name.empty() || holdsControlByte(c.name) || holdsCharacter(c.name, '|'))
             return GBK("字段名含有不允许的字符：") + c.name;
         if (!names.insert(c.name).second) return GBK("字段名重复：") + c.name;
     }

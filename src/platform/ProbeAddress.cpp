@@ -1,4 +1,4 @@
-#include "checks/ProbeAddress.h"
+#include "platform/ProbeAddress.h"
 
 #include <algorithm>
 #include <cctype>
