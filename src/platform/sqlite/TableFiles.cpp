@@ -211,9 +211,10 @@ std::string companionPath(const std::string& tablePath) {
 std::string columnsProblem(const std::vector<ColumnDefinition>& columns) {
     if (columns.empty()) return GBK("没有字段");
     std::set<std::string> names;
-    for (const auto& c : columns) {
-        if (c.name.empty() || !fieldNameRefusal(c.name).empty())
-            return GBK("字段名含有不允许的字符：") + c.name;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const ColumnDefinition& c = columns[i];
+        if (c.name.empty()) return GBK("第") + std::to_string(i + 1) + GBK("个字段没有名称");
+        if (!fieldNameRefusal(c.name).empty()) return GBK("字段名含有不允许的字符：") + c.name;
         if (!names.insert(c.name).second) return GBK("字段名重复：") + c.name;
     }
     return {};
