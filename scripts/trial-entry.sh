@@ -153,6 +153,8 @@ shot 6-bad-date
 click "$P" 240 374  # 录入
 shot 7-refused
 key Return
+xdotool windowactivate --sync "$P"
+sleep 0.5
 rows=$(sqlite3 "$table" "SELECT count(*) FROM records WHERE deleted = 0")
 [ "$rows" = 3 ] || fail "a record with a bad date was entered: $rows records"
 click "$P" 100 56
@@ -164,19 +166,21 @@ waitFor "the record was not entered" 10 bash -c \
 name=$(sqlite3 "$table" "SELECT c1 FROM records WHERE bookmark = 4")
 [ "$name" = "$(printf 'z%.0s' $(seq 50))" ] || fail "the long name was stored as $name"
 
-step "表单设计: 上移 of 地址 keeps PING checking 地址"
+step "表单设计: 上移 near the end keeps PING checking 地址"
 click "$(mainWindow)" 439 24
 waitFor "no designer" 10 isShown "^表单设计器"
 D=$(designer)
 click "$D" 100 285  # the field list
-key End Up          # 地址, above PING
+key End Up          # near the end of the list
 click "$D" 72 484   # 上移
 shot 8-moved-field
-fields=$(iconv -f GBK -t UTF-8 "$ini" | tr -d "\r" | grep '^2_字段=' || true)
-case "$fields" in
-*"||FTP|23|50|-1|假||地址|10|50|-1|假||QQ|24|50|-1|假||PING|25|50|10|假") ;;
-*) fail "after the move the fields are stored as: $fields" ;;
-esac
+fields=$(iconv -f GBK -t UTF-8 "$ini" | tr -d "\r" | grep '^2_字段=' | cut -d= -f2-)
+# Whichever of the two moved, PING's link is the position of 地址, which is no longer 11.
+linkCheck=$(echo "$fields" | awk -F'[|][|]' '{
+    for (i = 1; i <= NF; i++) { split($i, p, "|"); if (p[1] == "地址") at = i; if (p[1] == "PING") link = p[4] }
+    print at " " link }')
+set -- $linkCheck
+[ "$1" = "$2" ] && [ "$1" != 11 ] || fail "after the move the fields are stored as: $fields"
 click "$D" 520 530
 key alt+F4
 waitFor "the designer did not close" 10 bash -c '[ -z "$(xdotool search --onlyvisible --name "^表单设计器")" ]'

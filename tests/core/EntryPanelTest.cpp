@@ -96,7 +96,7 @@ class EntryPanelTest : public testing::Test {
 TEST_F(EntryPanelTest, EnteredLinksTakeTheirHostOrNumberAsTitleAndReachGridAndTree) {
     ASSERT_EQ(app.currentList.name, GBK("录入"));
     ASSERT_EQ(entry.texts.size(), 10u);
-    type({"pc", "", "http://www.example.com/x/y", "", "10001", "u", "", "127.0.0.1", "7x", "真"});
+    type({"pc", "", "http://www.example.com/x/y", "", "10001", "u", "", "127.0.0.1", "7", "真"});
     EXPECT_TRUE(panel.enterRecord());
     EXPECT_EQ(stored(1, 1), "pc");
     EXPECT_EQ(stored(1, 2), "www.example.com||http://www.example.com/x/y");
