@@ -2,8 +2,9 @@
 # The form designer and the entry panel tried as a new user would, under a virtual X server with a
 # window manager, with real clicks and typing: a form with one field of every type and a PING field
 # linked to an address field; a list made from it; three records entered through the panel; one
-# modified after a click on its grid row; a key value picked from the "▼" menu; then a restart,
-# after which the grid, the tree and the files must agree. Screenshots of each step are kept.
+# modified after a click on its grid row; a key value picked from the "▼" menu; a bad date refused
+# and a long name cut at its length; a field moved in the designer, its PING link following; then
+# a restart, after which the grid, the tree and the files must agree. Screenshots of each step are kept.
 # Usage: scripts/trial-entry.sh [BUILD-FOLDER] [SCREENSHOT-FOLDER]
 set -euo pipefail
 export LC_ALL=C.UTF-8
@@ -138,12 +139,58 @@ rows=$(sqlite3 "$table" "SELECT count(*) FROM records WHERE deleted = 0")
 count=$(sqlite3 "$table" "SELECT * FROM records WHERE bookmark = 2" | cut -d'|' -f5)
 [ "$count" = 99 ] || fail "record 2 holds 数量 $count"
 
+step "a date that cannot be stored turns red and 录入 refuses; a long name stops at its length"
+click "$P" 700 420
+click "$P" 100 24  # 名称, 50 bytes
+key ctrl+a BackSpace
+typeText "$(printf 'z%.0s' $(seq 60))"
+click "$P" 100 56  # 时间
+key ctrl+a BackSpace
+typeText "2024-13-45"
+xdotool mousemove --window "$P" 120 60
+sleep 1.5  # the tooltip
+shot 6-bad-date
+click "$P" 240 374  # 录入
+shot 7-refused
+key Return
+xdotool windowactivate --sync "$P"
+sleep 0.5
+rows=$(sqlite3 "$table" "SELECT count(*) FROM records WHERE deleted = 0")
+[ "$rows" = 3 ] || fail "a record with a bad date was entered: $rows records"
+click "$P" 100 56
+key ctrl+a BackSpace
+typeText "2024-12-31"
+click "$P" 240 374  # 录入
+waitFor "the record was not entered" 10 bash -c \
+    "[ \"\$(sqlite3 '$table' 'SELECT count(*) FROM records WHERE deleted = 0')\" = 4 ]"
+name=$(sqlite3 "$table" "SELECT c1 FROM records WHERE bookmark = 4")
+[ "$name" = "$(printf 'z%.0s' $(seq 50))" ] || fail "the long name was stored as $name"
+
+step "表单设计: 上移 near the end keeps PING checking 地址"
+click "$(mainWindow)" 439 24
+waitFor "no designer" 10 isShown "^表单设计器"
+D=$(designer)
+click "$D" 100 285  # the field list
+key End Up          # near the end of the list
+click "$D" 72 484   # 上移
+shot 8-moved-field
+fields=$(iconv -f GBK -t UTF-8 "$ini" | tr -d "\r" | grep '^2_字段=' | cut -d= -f2-)
+# Whichever of the two moved, PING's link is the position of 地址, which is no longer 11.
+linkCheck=$(echo "$fields" | awk -F'[|][|]' '{
+    for (i = 1; i <= NF; i++) { split($i, p, "|"); if (p[1] == "地址") at = i; if (p[1] == "PING") link = p[4] }
+    print at " " link }')
+set -- $linkCheck
+[ "$1" = "$2" ] && [ "$1" != 11 ] || fail "after the move the fields are stored as: $fields"
+click "$D" 520 530
+key alt+F4
+waitFor "the designer did not close" 10 bash -c '[ -z "$(xdotool search --onlyvisible --name "^表单设计器")" ]'
+
 step "restart: the grid, the tree and the files agree"
 click "$(mainWindow)" 1000 600  # an empty spot of the grid, beside the panel
 key alt+F4
 waitFor "the program did not end" 20 bash -c "! kill -0 $program 2>/dev/null"
 startProgram
-shot 6-after-restart
+shot 9-after-restart
 sqlite3 "$table" "SELECT * FROM records" >"$shots/records.txt"
 iconv -f GBK -t UTF-8 "$ini" >"$shots/settings.txt"
 grep -q '^试验表单=名称|10|50|-1|真|' "$shots/settings.txt" || fail "no list definition"

@@ -3,12 +3,21 @@
 #include "lists/ListFieldsForGrid.h"
 #include "lists/ListStore.h"
 #include "lists/ListTreeController.h"
+#include "platform/Dialogs.h"
 #include "platform/RecordTable.h"
+#include "platform/TextCodec.h"
 #include "platform/TooltipHost.h"
 
 AppContext::AppContext(std::string runDirectory) : runDirectory(std::move(runDirectory)) {}
 
 AppContext::~AppContext() = default;
+
+bool refuseWhileTransferRuns(const AppContext& context, Dialogs& dialogs) {
+    if (!context.transferRunning) return false;
+    dialogs.showMessage(GBK("正在导入或导出，不允许操作！"), context.productTitle,
+                        MessageIcon::Exclamation);
+    return true;
+}
 
 void connectLists(AppContext& context, std::unique_ptr<RecordTable> tables, Dialogs& dialogs,
                   UiYield yieldToUi) {

@@ -48,9 +48,14 @@ struct AppContext {
     // Read by the check's workers while the user-interface thread sets it and counts them.
     std::atomic<bool> checkStopRequested = false;  // the user asked the running check to stop
     std::atomic<int> checkWorkers = 0;             // check workers started and not yet finished
+    bool transferRunning = false;  // an import or export runs; record changes refuse meanwhile
     bool transferStopRequested = false;  // the user asked a running import or export to stop
     bool suppressTreeSelection = false;  // the next tree selection event is ignored once
 };
+
+// While an import or export runs, a command that would change or check records says so with one
+// message and returns true: it must not start inside the transfer's event processing.
+bool refuseWhileTransferRuns(const AppContext& context, Dialogs& dialogs);
 
 // Builds the list store, the grid's view of the open list and the tree's controller on the
 // platform's record tables; dialogs must outlive the context.

@@ -65,7 +65,7 @@ void ToolbarCommands::fieldCheck() {
         return;
     }
     // The check writes its results into the list.
-    if (app_.lists->refuseRecordChange()) return;
+    if (refuseWhileTransferRuns(app_, dialogs_) || app_.lists->refuseRecordChange()) return;
     if (!confirm(GBK("确定要执行PING字段的检测吗？这可能需要很久而且不能有其他操作，如果需要停止可"
                      "以再次点击本按钮。")))
         return;
@@ -79,7 +79,7 @@ void ToolbarCommands::fieldCheck() {
 }
 
 bool ToolbarCommands::transferRunning() const {
-    return view_.toolbarText(ToolbarButton::ImportExport) != transferIdleText();
+    return app_.transferRunning;
 }
 
 void ToolbarCommands::filesDropped(const std::vector<std::string>& files) {
@@ -88,10 +88,9 @@ void ToolbarCommands::filesDropped(const std::vector<std::string>& files) {
         warn(GBK("正在执行PING，不允许操作！"));
         return;
     }
-    view_.setToolbarText(ToolbarButton::ImportExport, transferRunningText());
-    app_.transferStopRequested = false;
+    startTransfer();
     if (work_.importFiles) work_.importFiles(files);
-    view_.setToolbarText(ToolbarButton::ImportExport, transferIdleText());
+    endTransfer();
 }
 
 void ToolbarCommands::importOrExport() {
@@ -100,12 +99,22 @@ void ToolbarCommands::importOrExport() {
         app_.transferStopRequested = true;
         return;
     }
-    view_.setToolbarText(ToolbarButton::ImportExport, transferRunningText());
-    app_.transferStopRequested = false;
+    startTransfer();
     const MessageAnswer answer =
         dialogs_.showMessage(GBK("导入选[是]或直接拖放，导出选[否]，否则选[取消]"),
                              app_.productTitle, MessageIcon::Question, MessageButtons::YesNoCancel);
     if (answer == MessageAnswer::Yes && work_.importWithDialog) work_.importWithDialog();
     if (answer == MessageAnswer::No && work_.exportRows) work_.exportRows();
+    endTransfer();
+}
+
+void ToolbarCommands::startTransfer() {
+    app_.transferRunning = true;
+    app_.transferStopRequested = false;
+    view_.setToolbarText(ToolbarButton::ImportExport, transferRunningText());
+}
+
+void ToolbarCommands::endTransfer() {
+    app_.transferRunning = false;
     view_.setToolbarText(ToolbarButton::ImportExport, transferIdleText());
 }

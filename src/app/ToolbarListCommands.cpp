@@ -118,6 +118,7 @@ void ToolbarCommands::addRecord() {
 }
 
 void ToolbarCommands::removeRecords() {
+    if (refuseWhileTransferRuns(app_, dialogs_)) return;
     // Rows that are still loading or being sorted are not the rows to choose from.
     if (app_.listTree->loading() || app_.grid.sortRunning()) return;
     if (app_.lists->refuseRecordChange()) return;

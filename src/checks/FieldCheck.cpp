@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "checks/DurationText.h"
+#include "checks/LinkedAddress.h"
+#include "forms/FieldModel.h"
 #include "grid/RecordGrid.h"
 #include "lists/CurrentList.h"
 #include "platform/Dialogs.h"
@@ -24,7 +26,7 @@ struct RowJob {
     int32_t bookmark = 0;
     uint64_t rowsReplaced = 0;  // the grid's count when the row was taken
     // Per field, in field order: the address to probe for a Ping field, nothing for any other
-    // field and for a Ping field whose link names no field.
+    // field and for a Ping field whose link names no field or a QQ number.
     std::vector<std::optional<std::string>> addresses;
     std::vector<bool> isPing;
 };
@@ -41,6 +43,9 @@ class FieldCheck::Run {
   public:
     explicit Run(FieldCheck& check) : check_(check), fields_(check.list_.fields) {
         listName_ = check.list_.name;
+        for (const ListField& field : fields_)
+            if (const ListField* linked = linkedField(field); linked && isLinkType(linked->type))
+                readsRecords_ = true;
     }
 
     void run() {
@@ -78,20 +83,43 @@ class FieldCheck::Run {
     RowJob takeRow(int row) {
         RowJob job;
         job.row = row;
-        const int fieldCount = static_cast<int>(fields_.size());
         RecordGrid& grid = check_.grid_;
+        // The table before the grid, as every thread takes them: a link's cell shows its title,
+        // and only the record holds its address.
+        std::optional<RecordHold> hold;
+        if (readsRecords_) hold.emplace(check_.tables_);
         auto lock = grid.lock();
         job.bookmark = grid.rowRecord(row).bookmark;
         job.rowsReplaced = grid.rowsReplaced();
         for (const ListField& field : fields_) {
-            const bool ping = field.type == FieldType::Ping;
-            job.isPing.push_back(ping);
-            if (ping && field.link >= 1 && field.link <= fieldCount)
-                job.addresses.push_back(grid.cellText(row, field.link));
-            else
+            job.isPing.push_back(field.type == FieldType::Ping);
+            const ListField* linked = linkedField(field);
+            if (!linked) {
                 job.addresses.emplace_back();
+                continue;
+            }
+            job.addresses.push_back(linkedAddress(
+                linked->type, isLinkType(linked->type) ? storedText(job.bookmark, field.link)
+                                                       : grid.cellText(row, field.link)));
         }
         return job;
+    }
+
+    // The field a Ping field checks, or none.
+    const ListField* linkedField(const ListField& field) const {
+        if (field.type != FieldType::Ping || field.link < 1 ||
+            field.link > static_cast<int>(fields_.size()))
+            return nullptr;
+        return &fields_[static_cast<size_t>(field.link - 1)];
+    }
+
+    // Empty when the record is gone.
+    std::string storedText(int32_t bookmark, int column) {
+        RecordTable& table = check_.tables_;
+        std::string text;
+        if (table.setCurrent(listName_) && table.goToBookmark(bookmark))
+            table.readText(column, text);
+        return text;
     }
 
     // On a worker thread.
@@ -200,6 +228,7 @@ class FieldCheck::Run {
     FieldCheck& check_;
     const std::vector<ListField> fields_;
     std::string listName_;
+    bool readsRecords_ = false;  // a Ping field checks a link, whose address only the record holds
     std::vector<std::thread> threads_;
     std::mutex checkLock_;  // held while a result is written
     std::vector<CheckResult> pending_;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "entry/EntryValues.h"
+#include "lists/FieldColumn.h"
 #include "platform/TextCodec.h"
 
 using namespace EntryMetrics;
@@ -148,6 +150,10 @@ EntryLayout layoutEntryControls(const std::vector<ListField>& fields, int client
                 row.firstBox(f.length * kUnit);
                 break;
         }
+        // A box of a text column takes no more than the column keeps.
+        if (const ColumnDefinition column = columnOf(f);
+            column.type == ColumnType::Text && partCount(f.type) == 1)
+            layout.inputs.back().maxBytes = static_cast<size_t>(std::max(column.maxLength, 0));
         if (f.key && f.type != FieldType::Logical) {
             // The button stands after box 1, whatever boxes follow it.
             const EntryRect* box1 = nullptr;

@@ -2,6 +2,7 @@
 // Where the entry panel's controls go: one row per field of the open list (a PING field has
 // none), the labels as wide as the longest field name, each input box cut so that the row ends
 // 10 pixels before the window's right edge, and the two buttons under the rows.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -31,7 +32,8 @@ struct EntryInput {
     bool checkBox = false;
     bool multiLine = false;
     EntryInputMode mode = EntryInputMode::AnyText;
-    std::string hint;  // shown grey while the box is empty
+    size_t maxBytes = 0;  // the most GBK bytes a one-box text field's column keeps; 0: no limit
+    std::string hint;     // shown grey while the box is empty
     EntryRect rect;
 };
 

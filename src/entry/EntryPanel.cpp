@@ -1,8 +1,10 @@
 #include "entry/EntryPanel.h"
 
 #include "app/AppContext.h"
+#include "entry/EntryChecks.h"
 #include "entry/EntryValues.h"
 #include "forms/FieldText.h"
+#include "lists/FieldColumn.h"
 #include "lists/ListStore.h"
 #include "lists/ListTreeController.h"
 #include "lists/RecordValueText.h"
@@ -28,6 +30,7 @@ bool EntryPanel::refused() {
         warn(GBK("正在执行PING，不允许操作！"), app_.productTitle);
         return true;
     }
+    if (refuseWhileTransferRuns(app_, dialogs_)) return true;
     if (app_.currentList.name.empty()) {
         warn(GBK("请先在左侧选中一个列表再录入！"), app_.productTitle);
         return true;
@@ -45,16 +48,42 @@ void EntryPanel::transferToPanel() {
     }
 }
 
-bool EntryPanel::transferToRecord() {
-    RecordTable& table = app_.lists->tables();
+std::vector<EntryPanel::TypedField> EntryPanel::typedFields() const {
+    std::vector<TypedField> typed;
     // The boxes of one field follow each other, part 1 first.
     for (size_t i = 0; i < layout_.inputs.size();) {
         const EntryInput& first = layout_.inputs[i];
-        std::vector<std::string> parts;
+        TypedField field{first.field, first.type, {}};
         for (; i < layout_.inputs.size() && layout_.inputs[i].field == first.field; ++i)
-            parts.push_back(view_.inputText(static_cast<int>(i)));
-        if (!table.write(first.field, enteredValue(first.type, parts))) return false;
+            field.parts.push_back(view_.inputText(static_cast<int>(i)));
+        typed.push_back(std::move(field));
     }
+    return typed;
+}
+
+bool EntryPanel::refusedValues() {
+    const std::vector<ListField>& fields = app_.currentList.fields;
+    for (const TypedField& typed : typedFields()) {
+        if (typed.field < 1 || static_cast<size_t>(typed.field) > fields.size()) continue;
+        const ListField& field = fields[static_cast<size_t>(typed.field - 1)];
+        std::string problem = enteredTextProblem(typed.type, typed.parts.front());
+        const ColumnDefinition column = columnOf(field);
+        const RecordValue value = enteredValue(typed.type, typed.parts);
+        const auto* text = std::get_if<std::string>(&value);
+        if (problem.empty() && text && column.type == ColumnType::Text)
+            problem = enteredLengthProblem(text->size(), static_cast<size_t>(column.maxLength));
+        if (problem.empty()) continue;
+        warn(GBK("【") + field.name + GBK("】") + problem + GBK("，请改正后再试！"),
+             app_.productTitle);
+        return true;
+    }
+    return false;
+}
+
+bool EntryPanel::transferToRecord() {
+    RecordTable& table = app_.lists->tables();
+    for (const TypedField& typed : typedFields())
+        if (!table.write(typed.field, enteredValue(typed.type, typed.parts))) return false;
     return true;
 }
 
@@ -64,7 +93,7 @@ void EntryPanel::recordChosen(int32_t bookmark) {
 }
 
 bool EntryPanel::enterRecord() {
-    if (refused()) return false;
+    if (refused() || refusedValues()) return false;
     RecordTable& table = app_.lists->tables();
     const std::string failure =
         GBK("录入新记录时创建失败，请重开软件再试，还是不行请删除然后新建！");
@@ -91,6 +120,7 @@ bool EntryPanel::modifyRecord() {
         warn(GBK("修改前先选中一个记录！"), app_.productTitle);
         return false;
     }
+    if (refusedValues()) return false;
     RecordTable& table = app_.lists->tables();
     {
         RecordBatch batch(table);

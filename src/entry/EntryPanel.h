@@ -52,8 +52,19 @@ class EntryPanel {
     void keyValueChosen(const KeyValueItem& item);
 
   private:
-    // A field check runs, or no list is open: nothing may be written.
+    // The texts of one field's boxes, parts 1, 2, 3 as its type has them.
+    struct TypedField {
+        int field;
+        int32_t type;
+        std::vector<std::string> parts;
+    };
+
+    // A field check, an import or an export runs, or no list is open: nothing may be written.
     bool refused();
+    // A box holds what its field cannot store (a number or date that does not read, a text longer
+    // than its column): a message names the field, nothing is written and the boxes keep it all.
+    bool refusedValues();
+    std::vector<TypedField> typedFields() const;
     void transferToPanel();
     // Writes the inputs into the current record, inside the caller's batch.
     // False when the table refuses a value; its error is the table's last one.

@@ -37,12 +37,17 @@ int designerTypeItem(int32_t code) {
 }
 
 std::string formNameProblem(const std::string& name) {
-    // A new form starts without a name, and may keep it until the user gives one. A list made
-    // from the form is named after it.
-    return name.empty() ? std::string() : listNameRefusal(name);
+    // A list made from the form is named after it.
+    return listNameRefusal(name);
 }
 
-std::string fieldNameProblem(const std::string& name) {
+std::string fieldNameProblem(const std::string& name, const std::vector<FieldSpec>& fields,
+                             int self) {
+    // Each name becomes a column of the lists made from the form.
+    if (name.empty()) return GBK("字段名不能为空！");
+    for (size_t i = 0; i < fields.size(); ++i)
+        if (static_cast<int>(i) != self && fields[i].name == name)
+            return GBK("已有同名的字段，字段名不能重复！");
     return fieldNameRefusal(name);
 }
 
@@ -96,13 +101,12 @@ void FormDesigner::fieldSelected(int index) {
     loadingField_ = true;
     const FieldSpec f = fields_[static_cast<size_t>(c_.selectedField)];
     c_.fieldName = f.name;
-    c_.fieldNameProblem = fieldNameProblem(f.name);
+    c_.fieldNameProblem = fieldNameProblem(f.name, fields_, c_.selectedField);
     typeSelected(designerTypeItem(f.type));
     c_.lengthText = std::to_string(f.length);
     clampLength();
     focus_ = DesignerFocus::FieldName;
-    for (size_t i = 0; i < c_.linkValues.size(); ++i)
-        if (c_.linkValues[i] == f.link) c_.linkSelected = static_cast<int>(i);
+    selectLinkItem(f.link);
     c_.key = f.key;
     loadingField_ = false;
 }
@@ -111,20 +115,45 @@ void FormDesigner::typeSelected(int item) {
     c_.typeItem = item >= 0 && item < kTypeCount ? item : 0;
     c_.lengthEnabled = c_.typeItem == 0;
     const bool ping = designerTypeCode(c_.typeItem) == FieldType::Ping;
-    if (ping) {
-        c_.linkNames.clear();
-        c_.linkValues.clear();
-        // The field being made a PING field cannot check itself.
-        for (size_t i = 0; i < fields_.size(); ++i) {
-            if (fields_[i].type == FieldType::Ping || static_cast<int>(i) == c_.selectedField)
-                continue;
-            c_.linkNames.push_back(fields_[i].name);
-            c_.linkValues.push_back(static_cast<int>(i + 1));
-        }
-        c_.linkSelected = -1;
-    }
+    if (ping) fillLinkItems();
     c_.linkVisible = ping;
     applyField();
+}
+
+void FormDesigner::fillLinkItems() {
+    c_.linkNames.clear();
+    c_.linkValues.clear();
+    // The field being made a PING field cannot check itself.
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        if (fields_[i].type == FieldType::Ping || static_cast<int>(i) == c_.selectedField) continue;
+        c_.linkNames.push_back(fields_[i].name);
+        c_.linkValues.push_back(static_cast<int>(i + 1));
+    }
+    c_.linkSelected = -1;
+}
+
+void FormDesigner::selectLinkItem(int32_t link) {
+    for (size_t i = 0; i < c_.linkValues.size(); ++i)
+        if (c_.linkValues[i] == link) c_.linkSelected = static_cast<int>(i);
+}
+
+void FormDesigner::relink(const std::function<int32_t(int32_t)>& newPosition) {
+    for (FieldSpec& f : fields_)
+        if (f.type == FieldType::Ping && f.link >= 1) f.link = newPosition(f.link);
+    // A PING field on show lists the fields at their new places.
+    const int shown = c_.selectedField;
+    if (shown == -1 || fields_[static_cast<size_t>(shown)].type != FieldType::Ping) return;
+    fillLinkItems();
+    selectLinkItem(fields_[static_cast<size_t>(shown)].link);
+}
+
+void FormDesigner::swapFields(int a, int b) {
+    std::swap(fields_[static_cast<size_t>(a)], fields_[static_cast<size_t>(b)]);
+    std::swap(c_.fieldNames[static_cast<size_t>(a)], c_.fieldNames[static_cast<size_t>(b)]);
+    selectField(b);
+    // Links name positions: each keeps naming the field it named.
+    relink([a, b](int32_t link) { return link == a + 1 ? b + 1 : link == b + 1 ? a + 1 : link; });
+    commitForm();
 }
 
 void FormDesigner::clampLength() {
@@ -144,7 +173,7 @@ void FormDesigner::lengthEdited(const std::string& text) {
 
 void FormDesigner::fieldNameEdited(const std::string& text) {
     c_.fieldName = text;
-    c_.fieldNameProblem = fieldNameProblem(text);
+    c_.fieldNameProblem = fieldNameProblem(text, fields_, c_.selectedField);
     applyField();
 }
 
@@ -236,6 +265,9 @@ void FormDesigner::deleteField() {
     c_.fieldNames.erase(c_.fieldNames.begin() + i);
     selectField(i);
     if (c_.selectedField == -1) selectField(i - 1);
+    // Links to the deleted field name none; those to the fields after it follow them up.
+    const int32_t gone = i + 1;
+    relink([gone](int32_t link) { return link == gone ? -1 : link > gone ? link - 1 : link; });
     fieldSelected(c_.selectedField);
     commitForm();
 }
@@ -243,17 +275,11 @@ void FormDesigner::deleteField() {
 void FormDesigner::moveFieldUp() {
     const int i = c_.selectedField;
     if (i <= 0) return;
-    std::swap(fields_[static_cast<size_t>(i - 1)], fields_[static_cast<size_t>(i)]);
-    std::swap(c_.fieldNames[static_cast<size_t>(i - 1)], c_.fieldNames[static_cast<size_t>(i)]);
-    selectField(i - 1);
-    commitForm();
+    swapFields(i, i - 1);
 }
 
 void FormDesigner::moveFieldDown() {
     const int i = c_.selectedField;
     if (i == -1 || i + 1 >= static_cast<int>(fields_.size())) return;
-    std::swap(fields_[static_cast<size_t>(i)], fields_[static_cast<size_t>(i + 1)]);
-    std::swap(c_.fieldNames[static_cast<size_t>(i)], c_.fieldNames[static_cast<size_t>(i + 1)]);
-    selectField(i + 1);
-    commitForm();
+    swapFields(i, i + 1);
 }

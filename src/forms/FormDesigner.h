@@ -45,9 +45,11 @@ int32_t designerTypeCode(int item);
 // The item of a code; a code not in the list shows as item 0.
 int designerTypeItem(int32_t code);
 
-// Why a name cannot be stored, or empty when it can.
+// Why a name cannot be stored, or empty when it can. A field's name must differ from those of
+// the other fields, all but fields[self].
 std::string formNameProblem(const std::string& name);
-std::string fieldNameProblem(const std::string& name);
+std::string fieldNameProblem(const std::string& name, const std::vector<FieldSpec>& fields,
+                             int self);
 
 class FormDesigner {
   public:
@@ -83,6 +85,13 @@ class FormDesigner {
     void clampLength();
     void selectForm(int index);
     void selectField(int index);
+    // The link list of a PING field: every other field that is not a PING field.
+    void fillLinkItems();
+    void selectLinkItem(int32_t link);
+    // Every PING field's link becomes newPosition(link); the link list on show follows.
+    void relink(const std::function<int32_t(int32_t)>& newPosition);
+    // Swaps fields a and b, selects b (a's field, now there) and commits.
+    void swapFields(int a, int b);
 
     FormLibrary& library_;
     SettingsStore& settings_;

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "forms/FieldText.h"
+#include "lists/FieldColumn.h"
 #include "lists/RecordValueText.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
@@ -21,24 +22,6 @@ namespace {
 
 const std::string& definitionSection() {
     return listDefinitionKeys().section;
-}
-
-// The column of a field: the link-like types are texts of fixed lengths.
-ColumnDefinition columnOf(const FieldSpec& field) {
-    switch (field.type) {
-        case FieldType::FreeDateTime:
-            return {field.name, ColumnType::Text, 30};
-        case FieldType::Link:
-            return {field.name, ColumnType::Text, 512};
-        case FieldType::FtpLink:
-            return {field.name, ColumnType::Text, 80};
-        case FieldType::QqLink:
-            return {field.name, ColumnType::Text, 55};
-        case FieldType::Ping:
-            return {field.name, ColumnType::Text, 20};
-        default:
-            return {field.name, field.type, field.length};
-    }
 }
 
 // Renames without replacing an existing file.
@@ -104,8 +87,10 @@ std::optional<std::string> ListStore::createList(const FormSpec& form) {
     }
     if (!tables_.create(listTablePath(name), columns)) {
         endListChange();
+        // The table says what it refused, and of which field.
         dialogs_.showMessage(GBK("新建列表失败，请检查当前选择的表单是否存在错误，比如没有字段，"
-                                 "或字段名重复，或字段名存在非法字符！"),
+                                 "或字段名重复，或字段名存在非法字符！") +
+                                 "\n" + tables_.lastErrorMessage(),
                              messageTitle_, MessageIcon::Exclamation);
         return std::nullopt;
     }
@@ -243,6 +228,10 @@ bool ListStore::renameListDefinition(const std::string& oldName, const std::stri
     // read: it must say the same.
     settings_.selectSection(definitionSection());
     return settings_.writeText(newName, definition) && batch.commit();
+}
+
+bool ListStore::removeListDefinition(const std::string& name) {
+    return settings_.removeKey(definitionSection(), name) != SettingsStore::Failed;
 }
 
 bool ListStore::hasListDefinition(const std::string& name) {

@@ -84,6 +84,9 @@ class ListStore {
     // name left there, as one change of the settings file; false when it cannot be written (the
     // settings stay as they were).
     bool renameListDefinition(const std::string& oldName, const std::string& newName);
+    // Takes every definition kept under the name out of the settings; false when that cannot be
+    // written.
+    bool removeListDefinition(const std::string& name);
     // Whether the settings hold a definition for the name.
     bool hasListDefinition(const std::string& name);
     // Writes the current list's definition, then, when includeTree, the tree file; false when

@@ -107,10 +107,11 @@ std::optional<std::string> ListTreeController::createList(const FormSpec& form) 
         store_.endListChange();
         return name;
     }
-    // The definition stays, as a deleted list's does; the files and the node go. Files that
-    // stay leave the change recorded: the next start removes them.
+    // The files, the node and the definition go, as far as they can. Files that stay leave the
+    // change recorded: the next start removes them.
     if (const int node = listNode(*name); node >= 0) tree_.deleteItem(node);
     saveTreeFile();
+    store_.removeListDefinition(*name);
     if (store_.deleteListFiles(*name)) store_.endListChange();
     store_.current() = shown;
     refuseListChange(GBK("新建列表失败：无法保存列表的定义或树型框数据！请检查磁盘空间。"));
@@ -134,10 +135,13 @@ bool ListTreeController::deleteList(const std::string& name) {
         selected >= 0 && tree_.depth(selected) == 1 && tree_.item(selected).text == name;
     if (const int node = selectedIsList ? selected : listNode(name); node >= 0)
         tree_.deleteItem(node);
-    // A deleted list keeps no definition in the settings.
+    // A deleted list keeps no definition in the settings, so that a list made later under its
+    // name meets none of its keys.
     if (store_.current().name == name) store_.current().name.clear();
-    if (!store_.saveListState(true)) {
-        // The change stays recorded: the next start takes the node out of the tree file.
+    const bool definitionGone = store_.removeListDefinition(name);
+    if (!store_.saveListState(true) || !definitionGone) {
+        // The change stays recorded: the next start takes the node out of the tree file and the
+        // definition out of the settings.
         refuseListChange(GBK("列表的文件已删除，但无法保存树型框数据；下次启动时会完成删除。"));
         return true;
     }
@@ -154,6 +158,7 @@ bool ListTreeController::finishListChange(const ListChange& change) {
             return false;
         case ListChange::Delete: {
             store_.deleteListFiles(name);
+            store_.removeListDefinition(name);
             const int node = listNode(name);
             if (node >= 0) tree_.deleteItem(node);
             return node >= 0;

@@ -48,6 +48,17 @@ int characterCount(std::string_view text) {
     return count;
 }
 
+size_t bytesWithin(std::string_view text, size_t limit) {
+    if (text.size() <= limit) return text.size();
+    size_t end = 0;
+    while (end < text.size()) {
+        const size_t next = end + charLengthAt(text, end);
+        if (next > limit) break;
+        end = next;
+    }
+    return end;
+}
+
 std::string leftCharacters(std::string_view text, int n) {
     if (n < 0) n += characterCount(text);
     size_t p = 0;

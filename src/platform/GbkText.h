@@ -17,6 +17,9 @@ int characterCount(std::string_view text);
 // whole text, a lead byte alone at its end included.
 std::string leftCharacters(std::string_view text, int n);
 
+// How many bytes of text fit in limit bytes without splitting a character: all of a text that
+// fits, else the longest prefix of whole characters that does.
+size_t bytesWithin(std::string_view text, size_t limit);
 // Position of the first occurrence of needle at or after from that starts on a character
 // boundary, or npos. from must itself be a character boundary.
 size_t findText(std::string_view text, std::string_view needle, size_t from = 0);

@@ -135,6 +135,10 @@ int SettingsStore::renameKey(std::string_view section, std::string_view oldKey,
         {PendingChange::Rename, std::string(section), std::string(oldKey), std::string(newKey)});
 }
 
+int SettingsStore::removeKey(std::string_view section, std::string_view key) {
+    return request({PendingChange::Remove, std::string(section), std::string(key), {}});
+}
+
 int SettingsStore::request(PendingChange change) {
     pending_.push_back(std::move(change));
     if (busy_) return Queued;
@@ -151,6 +155,8 @@ int SettingsStore::flushPending() {
                          ? writeValue(change.section, change.key, change.text)
                      : change.kind == PendingChange::WriteMany
                          ? writeValues(change.section, change.texts)
+                     : change.kind == PendingChange::Remove
+                         ? removeKeyNow(change.section, change.key)
                          : renameKeyNow(change.section, change.key, change.text);
         pending_.pop_front();
         busy_ = false;
@@ -176,7 +182,8 @@ std::optional<SectionPlace> SettingsStore::placeForWriting(const std::string& se
 
 int SettingsStore::writeValue(const std::string& section, const std::string& key,
                               const std::string& value) {
-    for (;;) {
+    // A key added here is not on the disk yet, even when its value is the empty one it got.
+    for (bool added = false;; added = true) {
         const auto sectionPlace = placeForWriting(section);
         if (!sectionPlace) return Failed;
         auto keyPlace = locateKey(content_, *sectionPlace, key);
@@ -187,7 +194,7 @@ int SettingsStore::writeValue(const std::string& section, const std::string& key
         const std::string_view stored(content_.data() + keyPlace->valueBegin,
                                       keyPlace->valueEnd - keyPlace->valueBegin);
         // The file holds the value already, unless an earlier write failed to reach it.
-        if (stored == value && !warnedAboutDisk_) return Done;
+        if (stored == value && !added && !warnedAboutDisk_) return Done;
         content_.replace(keyPlace->valueBegin, keyPlace->valueEnd - keyPlace->valueBegin, value);
         return persist();
     }
@@ -249,6 +256,19 @@ int SettingsStore::renameKeyNow(const std::string& section, const std::string& o
     // named "a=b") is renamed whole.
     content_.replace(keyPlace->key, oldKey.size(), newKey);
     return persist();
+}
+
+int SettingsStore::removeKeyNow(const std::string& section, const std::string& key) {
+    yield();
+    const auto sectionPlace = locateSection(content_, section);
+    if (!sectionPlace) return NoSuchSection;
+    bool removed = false;
+    // Each key line follows a CR LF, which goes with it.
+    while (const auto keyPlace = locateKey(content_, *sectionPlace, key)) {
+        content_.erase(keyPlace->key - 2, keyPlace->valueEnd - keyPlace->key + 2);
+        removed = true;
+    }
+    return removed ? persist() : NoSuchKey;
 }
 
 void SettingsStore::beginBatch() {

@@ -88,6 +88,9 @@ class SettingsStore {
 
     // Gives a key of the named section a new name; Done, NoSuchSection, NoSuchKey or Queued.
     int renameKey(std::string_view section, std::string_view oldKey, std::string_view newKey);
+    // Takes every line of the key out of the named section; Done, NoSuchSection, NoSuchKey or
+    // Queued.
+    int removeKey(std::string_view section, std::string_view key);
 
     // Changes made between beginBatch and the matching commitBatch reach the file as one atomic
     // replace when the outermost batch commits: the file never holds some of them without the
@@ -115,10 +118,10 @@ class SettingsStore {
 
   private:
     struct PendingChange {
-        enum Kind { Write, Rename, WriteMany } kind;
+        enum Kind { Write, Rename, WriteMany, Remove } kind;
         std::string section;
         std::string key;
-        std::string text;  // the value to write, or the new key name
+        std::string text;  // the value to write, or the new key name (empty for Remove)
         KeyTexts texts{};  // WriteMany's keys and values, line breaks escaped
     };
 
@@ -137,6 +140,7 @@ class SettingsStore {
     int writeValues(const std::string& section, const KeyTexts& values);
     int renameKeyNow(const std::string& section, const std::string& oldKey,
                      const std::string& newKey);
+    int removeKeyNow(const std::string& section, const std::string& key);
     int persist();
     void reportAppendFailure();
     void yield();

@@ -97,7 +97,7 @@ class EntryPanelTest : public testing::Test {
 TEST_F(EntryPanelTest, EnteredLinksTakeTheirHostOrNumberAsTitleAndReachGridAndTree) {
     ASSERT_EQ(app.currentList.name, GBK("录入"));
     ASSERT_EQ(entry.texts.size(), 10u);
-    type({"pc", "", "http://www.example.com/x/y", "", "10001", "u", "", "127.0.0.1", "7x", "真"});
+    type({"pc", "", "http://www.example.com/x/y", "", "10001", "u", "", "127.0.0.1", "7", "真"});
     EXPECT_TRUE(panel.enterRecord());
     EXPECT_EQ(stored(1, 1), "pc");
     EXPECT_EQ(stored(1, 2), "www.example.com||http://www.example.com/x/y");
@@ -203,6 +203,80 @@ TEST_F(EntryPanelTest, NothingIsWrittenWhileAFieldCheckRuns) {
     }
     EXPECT_EQ(app.lists->tables().recordCount(), 0);
     EXPECT_EQ(entry.texts[0], "a");
+}
+
+TEST_F(EntryPanelTest, AValueItsFieldCannotStoreIsRefusedByNameAndKeptInTheBoxes) {
+    type({"a", "", "", "", "", "", "", "", "1", ""});
+    ASSERT_TRUE(panel.enterRecord());
+    app.grid.selectRow(1, true);
+    const std::string longAddress = "http://h/" + std::string(600, 'x');
+    struct Case {
+        std::vector<std::string> texts;
+        const char* message;
+    } cases[] = {
+        {{"b", "", "", "", "", "", "", "", "99999999999999999999", ""},
+         "【数量】超出整数的范围（-2147483648 到 2147483647），请改正后再试！"},
+        {{"b", "", "", "", "", "", "", "", "-", ""}, "【数量】不是整数，请改正后再试！"},
+        {{"一二三四五六", "", "", "", "", "", "", "", "", ""},
+         "【平台】太长：最多 10 字节（一个汉字占 2 字节），请改正后再试！"},
+        {{"b", "t", longAddress, "", "", "", "", "", "", ""},
+         "【链接】太长：最多 512 字节（一个汉字占 2 字节），请改正后再试！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        for (bool modify : {false, true}) {
+            type(c.texts);
+            dialogs.expectMessage(utf8ToGbk(c.message), MessageIcon::Exclamation);
+            EXPECT_FALSE(modify ? panel.modifyRecord() : panel.enterRecord());
+            EXPECT_EQ(entry.texts, [&] {
+                std::vector<std::string> gbk;
+                for (const std::string& t : c.texts) gbk.push_back(utf8ToGbk(t));
+                return gbk;
+            }());
+        }
+    }
+    EXPECT_EQ(app.lists->tables().recordCount(), 1);
+    EXPECT_EQ(stored(1, 1), "a");
+    EXPECT_EQ(stored(1, 5), "1");
+    EXPECT_EQ(app.grid.rowCount(), 1);
+}
+
+TEST_F(EntryPanelTest, RecordsNeitherChangeNorGetCheckedWhileAnImportRuns) {
+    type({"a", "", "", "", "", "", "", "", "", ""});
+    ASSERT_TRUE(panel.enterRecord());
+    app.grid.selectRow(1, true);
+    const std::string refusal = GBK("正在导入或导出，不允许操作！");
+    int checks = 0;
+    ToolbarCommands* toolbar = nullptr;
+    // What the user may click while the import lets events through.
+    auto duringImport = [&](const std::vector<std::string>&) {
+        for (int button : {ToolbarButton::Ping, ToolbarButton::RemoveRecords}) {
+            SCOPED_TRACE(button);
+            dialogs.expectMessage(refusal, MessageIcon::Exclamation);
+            toolbar->toolbarClicked(button);
+        }
+        entry.texts[0] = "b";
+        for (bool modify : {false, true}) {
+            SCOPED_TRACE(modify);
+            dialogs.expectMessage(refusal, MessageIcon::Exclamation);
+            EXPECT_FALSE(modify ? panel.modifyRecord() : panel.enterRecord());
+        }
+    };
+    ToolbarCommands commands(app, view, dialogs,
+                             {.runFieldCheck = [&] { ++checks; },
+                              .importWithDialog = {},
+                              .exportRows = {},
+                              .importFiles = duringImport});
+    toolbar = &commands;
+    commands.filesDropped({"a.csv"});
+    EXPECT_EQ(checks, 0);
+    EXPECT_EQ(app.lists->tables().recordCount(), 1);
+    EXPECT_EQ(stored(1, 1), "a");
+    EXPECT_EQ(app.grid.rowCount(), 1);
+    EXPECT_EQ(entry.texts[0], "b");
+    // Once the import is over, they run again.
+    EXPECT_TRUE(panel.modifyRecord());
+    EXPECT_EQ(stored(1, 1), "b");
 }
 
 // A record whose key values have their nodes already changes neither the settings file nor the

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <set>
 
+#include "forms/FieldText.h"
 #include "grid/RecordGrid.h"
 #include "lists/CurrentList.h"
 #include "platform/TextCodec.h"
@@ -57,7 +58,7 @@ class FieldCheckTest : public testing::Test {
                   const std::vector<std::vector<std::string>>& rows,
                   const std::string& name = "list") {
         std::vector<ColumnDefinition> columns;
-        for (const ListField& f : fields) columns.push_back({f.name, ColumnType::Text, 40});
+        for (const ListField& f : fields) columns.push_back({f.name, ColumnType::Text, 200});
         list.name = name;
         ASSERT_TRUE(tables.create(tablePath(), columns)) << tables.lastErrorMessage();
         ASSERT_TRUE(tables.open(tablePath(), name)) << tables.lastErrorMessage();
@@ -67,7 +68,10 @@ class FieldCheckTest : public testing::Test {
             ASSERT_TRUE(tables.addBlankRecord());
             for (size_t c = 0; c < cells.size(); ++c)
                 ASSERT_TRUE(tables.write(static_cast<int>(c) + 1, cells[c]));
-            grid.addRow(cells, tables.bookmark(), true, true);
+            std::vector<std::string> shown;
+            for (size_t c = 0; c < cells.size(); ++c)
+                shown.push_back(displayText(fields[c].type, cells[c]));
+            grid.addRow(shown, tables.bookmark(), true, true);
             bookmarks.push_back(tables.bookmark());
         }
     }
@@ -326,6 +330,46 @@ TEST_F(FieldCheckTest, RunsOverHttpAgainstALoopbackServer) {
     EXPECT_EQ(resultStatus(stored(3, 2)), 0);
     for (int r = 4; r <= 7; ++r) EXPECT_EQ(resultStatus(stored(r, 2)), 200) << r;
     EXPECT_EQ(server.targets().size(), 6u);  // the redirect was not followed
+}
+
+TEST_F(FieldCheckTest, APingFieldChecksTheAddressItsLinkedFieldHolds) {
+    LoopbackHttpServer server;
+    const std::string host = "127.0.0.1:" + std::to_string(server.port());
+    struct Case {
+        ListField linked;
+        std::string stored;
+        const char* requested;  // nothing: no request, status 0
+    } cases[] = {
+        {field("link", FieldType::Link), GBK("本地1||http://") + host + "/page/a%20b?x=1&y=2",
+         "/page/a%20b?x=1&y=2"},
+        {field("title", FieldType::Link), host + "||" + host + "/address", "/address"},
+        {field("ftp", FieldType::FtpLink), "user||secret||" + host + "/from-ftp", "/from-ftp"},
+        {field("qq", FieldType::QqLink), host + "||" + host, nullptr},
+        {field("text"), host + "/text", "/text"},
+    };
+    std::vector<ListField> fields;
+    std::vector<std::string> cells;
+    for (const Case& c : cases) {
+        fields.push_back(c.linked);
+        cells.push_back(c.stored);
+    }
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        fields.push_back(ping(("ping" + std::to_string(i)).c_str(), static_cast<int32_t>(i) + 1));
+        cells.emplace_back();
+    }
+    makeList(fields, {cells});
+    run(curlHttpClientFactory());
+
+    std::set<std::string> expected;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].linked.name);
+        const int column = static_cast<int>(std::size(cases) + i) + 1;
+        EXPECT_EQ(resultStatus(stored(1, column)), cases[i].requested ? 200 : 0);
+        if (cases[i].requested) expected.insert(cases[i].requested);
+    }
+    const std::vector<std::string> targets = server.targets();
+    EXPECT_EQ(std::set<std::string>(targets.begin(), targets.end()), expected);
+    EXPECT_EQ(targets.size(), expected.size());
 }
 
 TEST_F(FieldCheckTest, NeverMoreThanFiveRequestsReachTheServerAtOnce) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "forms/FieldText.h"
 #include "forms/FormLibraryStore.h"
 #include "platform/TextCodec.h"
@@ -137,6 +139,68 @@ TEST_F(FormDesignerTest, APingFieldLinksToTheFieldsBeforeAndAfterIt) {
     EXPECT_EQ(controls().linkSelected, 1);
 }
 
+TEST_F(FormDesignerTest, PingLinksKeepNamingTheirFieldsWhenFieldsMoveOrGo) {
+    library[2].fields = {textField("a"),
+                         textField("b"),
+                         textField("c"),
+                         {"p", FieldType::Ping, 50, 2, false},
+                         {"q", FieldType::Ping, 50, 3, false}};
+    saveLibrary(library, settings, 2);
+    open();
+    // The name of the field a Ping field's link names, as stored; "-" for none.
+    auto linked = [this](const std::string& ping) {
+        const std::vector<FieldSpec> fields = stored()[2].fields;
+        for (const FieldSpec& f : fields)
+            if (f.name == ping)
+                return f.link >= 1 && f.link <= static_cast<int>(fields.size())
+                           ? fields[static_cast<size_t>(f.link - 1)].name
+                       : f.link == -1 ? std::string("-")
+                                      : "?" + std::to_string(f.link);
+        return std::string("no field ") + ping;
+    };
+    enum Step { Up, Down, Delete };
+    struct Case {
+        const char* select;
+        Step step;
+        std::vector<std::string> order;
+        const char* p;
+        const char* q;
+    } cases[] = {
+        {"b", Up, {"b", "a", "c", "p", "q"}, "b", "c"},
+        {"p", Up, {"b", "a", "p", "c", "q"}, "b", "c"},
+        {"p", Up, {"b", "p", "a", "c", "q"}, "b", "c"},
+        {"c", Down, {"b", "p", "a", "q", "c"}, "b", "c"},
+        {"b", Down, {"p", "b", "a", "q", "c"}, "b", "c"},
+        {"b", Delete, {"p", "a", "q", "c"}, "-", "c"},
+        {"a", Delete, {"p", "q", "c"}, "-", "c"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.select) + " " + std::to_string(c.step));
+        const std::vector<std::string>& names = controls().fieldNames;
+        designer->fieldSelected(
+            static_cast<int>(std::find(names.begin(), names.end(), c.select) - names.begin()));
+        if (c.step == Up) designer->moveFieldUp();
+        if (c.step == Down) designer->moveFieldDown();
+        if (c.step == Delete) designer->deleteField();
+        EXPECT_EQ(controls().fieldNames, c.order);
+        EXPECT_EQ(linked("p"), c.p);
+        EXPECT_EQ(linked("q"), c.q);
+        // A Ping field on show lists the fields where they are now, its own one chosen.
+        designer->fieldSelected(0);
+        designer->keyClicked(true);
+        EXPECT_EQ(linked("p"), c.p);
+    }
+    // The moved Ping field on show keeps its choice when edited after the move.
+    designer->fieldSelected(1);
+    ASSERT_EQ(controls().fieldName, "q");
+    designer->moveFieldDown();
+    EXPECT_EQ(controls().fieldNames, (std::vector<std::string>{"p", "c", "q"}));
+    ASSERT_GE(controls().linkSelected, 0);
+    EXPECT_EQ(controls().linkNames[static_cast<size_t>(controls().linkSelected)], "c");
+    designer->keyClicked(true);
+    EXPECT_EQ(linked("q"), "c");
+}
+
 TEST_F(FormDesignerTest, NewFormsAndCopiesWithCtrl) {
     open();
     designer->addForm(true);
@@ -180,8 +244,11 @@ TEST_F(FormDesignerTest, NamesThatCannotBeStoredAreMarkedAndTheLastGoodOneStays)
     };
     for (const Case& c : std::vector<Case>{{"a|b", false},
                                            {"a\tb", false},
+                                           {"", false},
+                                           {"c2", false},        // the other field's name
                                            {GBK("廣東"), true},  // second byte "|"
-                                           {"a=b", true}}) {
+                                           {"a=b", true},
+                                           {"c1", true}}) {
         SCOPED_TRACE(c.typed);
         const std::string before = stored()[2].fields[0].name;
         designer->fieldNameEdited(c.typed);
@@ -195,7 +262,7 @@ TEST_F(FormDesignerTest, NamesThatCannotBeStoredAreMarkedAndTheLastGoodOneStays)
                                            {"a/b", false},
                                            {"a\nb", false},
                                            {std::string(300, 'n'), false},
-                                           {"", true},
+                                           {"", false},
                                            {GBK("表单"), true}}) {
         SCOPED_TRACE(c.typed);
         const std::string before = stored()[2].name;

@@ -122,14 +122,23 @@ TEST_F(ListStoreTest, FieldTypesDecideTheColumns) {
 TEST_F(ListStoreTest, AFormTheTableRefusesCreatesNothing) {
     ASSERT_TRUE(store.createList(sampleForm()));
     CurrentList before = current;
-    std::vector<FormSpec> refused = {
-        formOf("empty", {}),
-        formOf("twice",
-               {{"a", FieldType::Text, 10, 0, false}, {"a", FieldType::Text, 10, 0, false}}),
+    struct Case {
+        FormSpec form;
+        std::string reason;  // names the field at fault
+    } refused[] = {
+        {formOf("empty", {}), GBK("没有字段")},
+        {formOf("twice",
+                {{"a", FieldType::Text, 10, 0, false}, {"a", FieldType::Text, 10, 0, false}}),
+         GBK("字段名重复：a")},
+        {formOf("unnamed",
+                {{"a", FieldType::Text, 10, 0, false}, {"", FieldType::Text, 10, 0, false}}),
+         GBK("第2个字段没有名称")},
+        {formOf("bar", {{"a|b", FieldType::Text, 10, 0, false}}),
+         GBK("字段名含有不允许的字符：") + "a|b"},
     };
-    for (const auto& form : refused) {
-        dialogs.expectMessage(createFailedText(), MessageIcon::Exclamation, MessageAnswer::Ok,
-                              title);
+    for (const auto& [form, reason] : refused) {
+        dialogs.expectMessage(createFailedText() + "\n" + reason, MessageIcon::Exclamation,
+                              MessageAnswer::Ok, title);
         EXPECT_FALSE(store.createList(form)) << form.name;
         EXPECT_FALSE(exists(store.listTablePath(form.name))) << form.name;
         EXPECT_FALSE(exists(dataFile(form.name + ".edt"))) << form.name;

@@ -453,6 +453,38 @@ TEST_F(ListTreeControllerTest, ARenameOntoTheNameOfADeletedListKeepsItsOwnDefini
     EXPECT_EQ(grid.firstCells(), std::vector<std::string>{"t"});
 }
 
+TEST_F(ListTreeControllerTest, ADeletedListLeavesNoDefinitionOrWidthsInTheSettings) {
+    addList("keep", {{"k", "1"}});
+    addList("A", {{"x", "a1"}});
+    current.fields[1].width = 321;
+    ASSERT_TRUE(store.saveListState(false));
+    // An older file may hold the key twice; neither line may outlive the list.
+    settings.selectSection(listDefinitionKeys().section);
+    const std::string keptDefinition = settings.readText("keep");
+    std::string content = settings.content();
+    content.insert(content.find("[" + listDefinitionKeys().section + "]") +
+                       listDefinitionKeys().section.size() + 2,
+                   "\r\nA=stale|10|10|0|0|55");
+    TempDir::write(settings.path(), content);
+    ASSERT_TRUE(settings.open(settings.path()));
+    ASSERT_TRUE(store.hasListDefinition("A"));
+
+    ASSERT_TRUE(controller.deleteList("A"));
+    EXPECT_FALSE(store.hasListDefinition("A"));
+    const std::string onDisk = TempDir::read(settings.path());
+    EXPECT_EQ(onDisk.find("\nA="), std::string::npos) << gbkToUtf8(onDisk);
+    EXPECT_EQ(onDisk.find("321"), std::string::npos) << gbkToUtf8(onDisk);
+    EXPECT_EQ(onDisk.find("stale"), std::string::npos) << gbkToUtf8(onDisk);
+    settings.selectSection(listDefinitionKeys().section);
+    EXPECT_EQ(settings.readText("keep"), keptDefinition);
+
+    // A list made later under the name starts from its own form, under one key.
+    addList("A", {});
+    EXPECT_EQ(store.listDefinition("A")[1].width, 100);
+    const std::string remade = TempDir::read(settings.path());
+    EXPECT_EQ(remade.find("\nA="), remade.rfind("\nA=")) << gbkToUtf8(remade);
+}
+
 TEST_F(ListTreeControllerTest, TheSelectionIsRestoredFromTheSettings) {
     int a = addList("A", {{"x", "a1"}, {"y", "a2"}});
     tree.select(a);

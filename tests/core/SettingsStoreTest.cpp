@@ -81,6 +81,26 @@ TEST_F(SettingsFile, KeysOfTheTableReadTheirDefaultsAndWriteIntoTheirOwnSection)
     EXPECT_EQ(formLibraryKeys().fieldsKey(3), G("3_字段"));
 }
 
+TEST_F(SettingsFile, AnEmptyValueUnderANewKeyReachesTheDiskAtOnce) {
+    struct Case {
+        const char* before;
+        const char* section;
+        const char* after;
+    } cases[] = {
+        {"", "a", "[a]\r\nk="},
+        {"[a]\r\nm=1", "a", "[a]\r\nk=\r\nm=1"},
+        {"[a]\r\nm=1", "b", "[a]\r\nm=1\r\n[b]\r\nk="},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        TempDir::write(path(), c.before);
+        ASSERT_TRUE(store.open(path()));
+        store.selectSection(c.section);
+        EXPECT_TRUE(store.writeText("k", ""));
+        expectContent(c.after);
+    }
+}
+
 TEST_F(SettingsFile, HeadersCountOnlyAtALineStart) {
     start("[s]\r\nv=[x]\r\n[x]\r\nk=2");
     store.selectSection("x");

@@ -1,6 +1,7 @@
 // The form designer and the entry panel on real widgets, driven by clicks and typing: forms and
 // fields edited and saved, records entered, taken from the grid and modified.
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -210,6 +211,66 @@ class EntryWindowsTest : public QObject {
         std::unique_ptr<QMenu> menu = panel->keyValueMenu(0);
         menu->actions().at(1)->trigger();
         QCOMPARE(box1->text(), q("mac"));
+        CHECK_DIALOGS(program);
+    }
+
+    void boxesTakeOnlyWhatTheirFieldsCanStore() {
+        ProgramUnderTest program;
+        startWithForms(
+            program,
+            {{"V",
+              {field("名", FieldType::Text, 6), field("数", FieldType::Integer, 0),
+               field("价", FieldType::Decimal, 0), field("日", FieldType::DateTime, 0)}}},
+            0);
+        EntryPanelWindow* panel = newListWithPanel(program);
+        QVERIFY(panel);
+        auto box = [panel](int i) { return qobject_cast<QLineEdit*>(panel->input(i)); };
+        // Typing stops at the field's length in GBK bytes; a paste is cut at a character.
+        typeText(box(0), q("ab一二三"));
+        QCOMPARE(box(0)->text(), q("ab一二"));
+        box(0)->setText(q("一二三"));
+        box(0)->setCursorPosition(1);
+        typeText(box(0), q("a"));
+        QCOMPARE(box(0)->text(), q("一二三"));
+        box(0)->clear();
+        QApplication::clipboard()->setText(q("x一二三"));
+        box(0)->paste();
+        QCOMPARE(box(0)->text(), q("x一二"));
+
+        struct Case {
+            int box;
+            const char* text;
+            bool red;
+        } cases[] = {
+            {1, "99999999999999999999", true},
+            {1, "-12", false},
+            {2, ".", true},
+            {2, "1.5", false},
+            {3, "f", true},
+            {3, "2024-13-45", true},
+            {3, "2024-3-13", false},
+            {3, "", false},
+        };
+        for (const Case& c : cases) {
+            box(c.box)->clear();
+            QTest::keyClicks(box(c.box), q(c.text));
+            QCOMPARE(box(c.box)->text(), q(c.text));
+            QCOMPARE(!box(c.box)->toolTip().isEmpty(), c.red);
+            QCOMPARE(!box(c.box)->styleSheet().isEmpty(), c.red);
+        }
+        box(3)->setText(q("2024-13-45"));
+        program.dialogs.expectMessage(
+            GBK("【日】不是有效的日期时间（例如 2024-3-13 或 2024-3-13 10:05），请改正后再试！"),
+            MessageIcon::Exclamation);
+        QTest::mouseClick(panel->enterButton(), Qt::LeftButton);
+        QCOMPARE(program.context().tables->recordCount(), 0);
+        QCOMPARE(box(0)->text(), q("x一二"));
+        QCOMPARE(box(3)->text(), q("2024-13-45"));
+        box(3)->setText(q("2024-3-13"));
+        QTest::mouseClick(panel->enterButton(), Qt::LeftButton);
+        QCOMPARE(program.context().tables->recordCount(), 1);
+        QCOMPARE(stored(program, 1, 1), utf8ToGbk("x一二"));
+        QCOMPARE(stored(program, 1, 4), utf8ToGbk("2024年3月13日"));
         CHECK_DIALOGS(program);
     }
 

@@ -169,7 +169,7 @@ class TransferWindowTest : public QObject {
         MainWindow& window = program.window();
         window.toolbar()->click(ToolbarButton::NewList);
         writeBytes(files.filePath("a.csv"), "t\nx\n");
-        window.setToolbarText(ToolbarButton::ImportExport, transferRunningText());
+        program.context().transferRunning = true;
         dropFiles(window.dataCanvas()->widget(), {files.filePath("a.csv")});
         QTest::qWait(50);
         QCOMPARE(program.grid().rowCount(), 0);

@@ -10,8 +10,11 @@
 #include <QRegularExpressionValidator>
 #include <QToolButton>
 
+#include "entry/EntryChecks.h"
+#include "entry/qt/GbkLengthValidator.h"
 #include "platform/LogicalText.h"
 #include "platform/TextCodec.h"
+#include "platform/qt/ProblemMark.h"
 #include "platform/qt/QtText.h"
 
 namespace {
@@ -64,6 +67,14 @@ QWidget* EntryPanelWindow::makeInput(const EntryInput& wanted) {
     else if (wanted.mode == EntryInputMode::DecimalOnly)
         box->setValidator(
             new QRegularExpressionValidator(QRegularExpression("-?[0-9]*\\.?[0-9]*"), box));
+    else if (wanted.maxBytes > 0)
+        box->setValidator(new GbkLengthValidator(wanted.maxBytes, box));
+    // What its type cannot store shows red, with the reason, as it is typed.
+    const int32_t type = wanted.type;
+    if (type == FieldType::Integer || type == FieldType::Decimal || type == FieldType::DateTime)
+        connect(box, &QLineEdit::textChanged, box, [box, type](const QString& text) {
+            markProblem(box, enteredTextProblem(type, toGbk(text)));
+        });
     return box;
 }
 

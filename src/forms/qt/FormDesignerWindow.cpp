@@ -12,6 +12,7 @@
 
 #include "platform/Keys.h"
 #include "platform/TextCodec.h"
+#include "platform/qt/ProblemMark.h"
 #include "platform/qt/QtText.h"
 
 namespace {
@@ -46,8 +47,7 @@ void showItems(QListWidget* list, const std::vector<std::string>& texts, int sel
 void showText(QLineEdit* box, const std::string& text, const std::string& problem = {}) {
     const QString wanted = toQString(text);
     if (box->text() != wanted) box->setText(wanted);
-    box->setStyleSheet(problem.empty() ? QString() : QStringLiteral("color: red"));
-    box->setToolTip(toQString(problem));
+    markProblem(box, problem);
 }
 
 }  // namespace

@@ -66,6 +66,9 @@ int CurlHttpClient::probeStatus(const std::string& address, std::chrono::millise
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, waitMs);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    // A proxy's tunnel reply ("200 Connection established", or its refusal) is not the server's
+    // answer: only what comes through the tunnel may give the status.
+    curl_easy_setopt(curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, takeStatusLine);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &line);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discardBody);

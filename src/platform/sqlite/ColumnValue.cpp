@@ -22,17 +22,6 @@ bool isValidDateTime(const DateTime& v) {
            v.minute <= 59 && v.second >= 0 && v.second <= 59;
 }
 
-size_t bytesWithin(std::string_view text, size_t limit) {
-    if (text.size() <= limit) return text.size();
-    size_t end = 0;
-    while (end < text.size()) {
-        size_t next = end + charLengthAt(text, end);
-        if (next > limit) break;
-        end = next;
-    }
-    return end;
-}
-
 std::optional<StoredValue> integerValue(int64_t v) {
     StoredValue s;
     s.integer = v;
