@@ -1,6 +1,7 @@
 #include "forms/NameRules.h"
 
 #include <algorithm>
+#include <set>
 
 #include "platform/GbkText.h"
 #include "platform/TextCodec.h"
@@ -50,5 +51,16 @@ bool isSafeListName(std::string_view name) {
 std::string fieldNameRefusal(std::string_view name) {
     if (holdsControlByte(name)) return GBK("字段名不能含有换行、制表符等控制字符！");
     if (holdsCharacter(name, '|')) return GBK("字段名不能含有“|”！");
+    return {};
+}
+
+std::string columnsProblem(const std::vector<ColumnDefinition>& columns) {
+    if (columns.empty()) return GBK("没有字段");
+    std::set<std::string> names;
+    for (const auto& c : columns) {
+        if (c.name.empty() || !fieldNameRefusal(c.name).empty())
+            return GBK("字段名含有不允许的字符：") + c.name;
+        if (!names.insert(c.name).second) return GBK("字段名重复：") + c.name;
+    }
     return {};
 }

@@ -6,6 +6,9 @@
 // character's second byte may equal "[", "]" or "|".
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/RecordTable.h"
 
 // The longest name, in bytes of its UTF-8 file name, that leaves room for the longest file the
 // record table keeps beside a list (its super-journal "<name>.edb-mjXXXXXX9XX") within the 255
@@ -28,3 +31,7 @@ bool isSafeListName(std::string_view name);
 // Why a field may not take the name, or the empty text when it may: refused when it holds "|" or
 // a control character.
 std::string fieldNameRefusal(std::string_view name);
+
+// Empty when the columns can make a table, otherwise why not: no column, a name a field may not
+// take, or a name twice.
+std::string columnsProblem(const std::vector<ColumnDefinition>& columns);
