@@ -38,8 +38,11 @@ deb: configure
 	cmake --build $(BUILD) --target listaro
 	scripts/make-deb.sh $(BUILD) $(BUILD)
 
+# In a network with the loopback interface alone, where the machine allows one: no test reaches
+# another machine, and a wrong address fails at once.
 test: build
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 --timeout 900
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen $(CURDIR)/scripts/loopback-net.sh \
+		ctest --output-on-failure -j2 --timeout 900
 
 # The records the large benchmarks run at: `make bench ROWS=10000000`. Data made for a size is kept
 # beside the benchmark programs and reused by later runs of that size.

@@ -7,6 +7,11 @@ struct AppContext;
 // The program's full title; also the settings file's base name.
 const std::string& productTitle();
 
+// Makes the run directory and, where they exist, its program-data and side-file folders private
+// to the owner (0700), and every file in those two private (0600): earlier versions made them
+// with the umask's modes. A folder the user does not own stays as it is.
+void keepProgramFolderPrivate(const AppContext& context);
+
 // Records the product title and opens the settings file in the run directory (created empty when
 // missing). Without write access the store works in memory; start-up goes on either way.
 void openSettingsFile(AppContext& context);

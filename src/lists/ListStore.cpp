@@ -11,6 +11,7 @@
 #include "forms/FieldText.h"
 #include "lists/FieldColumn.h"
 #include "lists/RecordValueText.h"
+#include "platform/ColumnRules.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/TextCodec.h"
@@ -49,8 +50,12 @@ ListStore::ListStore(std::string runDirectory, RecordTable& tables, SettingsStor
       current_(current),
       messageTitle_(std::move(messageTitle)) {}
 
+std::string listDataFolder(const std::string& runDirectory) {
+    return runDirectory + "/" + GBK("程序数据");
+}
+
 std::string ListStore::dataFolder() const {
-    return runDirectory_ + "/" + GBK("程序数据");
+    return listDataFolder(runDirectory_);
 }
 
 std::string ListStore::listTablePath(const std::string& name) const {
@@ -71,8 +76,14 @@ std::optional<std::string> ListStore::createList(const FormSpec& form) {
         fields.push_back(copy);
         columns.push_back(columnOf(field));
     }
+    std::string folderProblem;
+    if (!makePrivateFolder(dataFolder(), &folderProblem)) {
+        dialogs_.showMessage(
+            GBK("新建列表失败：") + dataFolder() + GBK("：") + utf8ToGbk(folderProblem),
+            messageTitle_, MessageIcon::Exclamation);
+        return std::nullopt;
+    }
     std::error_code ec;
-    fs::create_directories(diskPath(dataFolder()), ec);
     std::string name = form.name;
     for (int counter = 1; isStorableListName(name) && fs::exists(diskPath(listTablePath(name)), ec);
          ++counter)
@@ -81,17 +92,22 @@ std::optional<std::string> ListStore::createList(const FormSpec& form) {
         dialogs_.showMessage(refusal, messageTitle_, MessageIcon::Exclamation);
         return std::nullopt;
     }
+    // Only a faulty form is blamed on the form; a disk or a folder that refuses says so.
+    if (const std::string problem = columnsProblem(columns); !problem.empty()) {
+        dialogs_.showMessage(GBK("新建列表失败，请检查当前选择的表单是否存在错误，比如没有字段，"
+                                 "或字段名重复，或字段名存在非法字符！") +
+                                 "\n" + problem,
+                             messageTitle_, MessageIcon::Exclamation);
+        return std::nullopt;
+    }
     if (!beginListChange({ListChange::Create, name, {}})) {
         dialogs_.showMessage(cannotWriteDataFolderText(), messageTitle_, MessageIcon::Exclamation);
         return std::nullopt;
     }
     if (!tables_.create(listTablePath(name), columns)) {
         endListChange();
-        // The table says what it refused, and of which field.
-        dialogs_.showMessage(GBK("新建列表失败，请检查当前选择的表单是否存在错误，比如没有字段，"
-                                 "或字段名重复，或字段名存在非法字符！") +
-                                 "\n" + tables_.lastErrorMessage(),
-                             messageTitle_, MessageIcon::Exclamation);
+        dialogs_.showMessage(GBK("新建列表失败：") + tables_.lastErrorMessage(), messageTitle_,
+                             MessageIcon::Exclamation);
         return std::nullopt;
     }
     current_.fields = std::move(fields);

@@ -21,6 +21,9 @@ class SettingsStore;
 // enough that the grid's sums of widths stay far from overflowing.
 constexpr int32_t kMaxColumnWidth = 10000;
 
+// The program-data folder of a run directory (GBK): where the lists' files and the tree file lie.
+std::string listDataFolder(const std::string& runDirectory);
+
 class ListStore {
   public:
     // runDirectory is GBK, without a trailing "/"; messageTitle titles the boxes the store shows.

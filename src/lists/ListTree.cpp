@@ -168,6 +168,13 @@ void ListTree::setExpanded(int index, bool expanded) {
     notify([&](ListTreeListener& l) { l.itemChanged(node); });
 }
 
+void ListTree::setImage(int index, int32_t image) {
+    TreeNode* node = mutableNodeAt(index);
+    if (!node || (node->item.image == image && node->item.selectedImage == image)) return;
+    node->item.image = node->item.selectedImage = image;
+    notify([&](ListTreeListener& l) { l.itemChanged(node); });
+}
+
 int ListTree::selectedIndex() const {
     return indexOf(selected_);
 }

@@ -64,6 +64,8 @@ class ListTree {
 
     void setText(int index, std::string text);
     void setExpanded(int index, bool expanded);
+    // Gives the item this image, selected or not.
+    void setImage(int index, int32_t image);
 
     // -1 when nothing is selected.
     int selectedIndex() const;

@@ -185,9 +185,16 @@ void ListTreeController::recoverListChanges() {
     bool treeChanged = change && finishListChange(*change);
     std::vector<int> lists = tree_.children(-1);
     for (auto it = lists.rbegin(); it != lists.rend(); ++it) {
-        if (store_.listFilesExist(tree_.item(*it).text)) continue;
-        tree_.deleteItem(*it);
-        treeChanged = true;
+        const TreeItem& item = tree_.item(*it);
+        if (!store_.listFilesExist(item.text)) {
+            tree_.deleteItem(*it);
+            treeChanged = true;
+        } else if (item.image != TreeImage::List || item.selectedImage != TreeImage::List) {
+            // A root item is a list whatever a damaged tree file says: any other image would
+            // keep its list from being opened.
+            tree_.setImage(*it, TreeImage::List);
+            treeChanged = true;
+        }
     }
     for (const std::string& name : store_.listNamesOnDisk()) {
         if (listNode(name) >= 0) continue;

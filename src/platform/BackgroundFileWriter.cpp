@@ -25,12 +25,12 @@ void BackgroundFileWriter::waitUntil(Holds holds) {
     }
 }
 
-bool BackgroundFileWriter::open(std::string_view gbkPath) {
+bool BackgroundFileWriter::open(std::string_view gbkPath, FileAccess access) {
     abandon();
     failed_ = false;
     ending_ = false;
     error_.clear();
-    if (!file_.open(gbkPath)) {
+    if (!file_.open(gbkPath, access)) {
         failed_ = true;
         error_ = file_.error();
         return false;

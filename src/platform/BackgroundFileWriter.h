@@ -22,7 +22,7 @@ class BackgroundFileWriter {
     BackgroundFileWriter(const BackgroundFileWriter&) = delete;
     BackgroundFileWriter& operator=(const BackgroundFileWriter&) = delete;
 
-    bool open(std::string_view gbkPath);
+    bool open(std::string_view gbkPath, FileAccess access);
     // Queues the content (taken, content is left empty); false once a write has failed.
     bool write(std::string& content);
     // Writes what is queued, flushes the file and renames it to its name.

@@ -11,12 +11,15 @@ class FileLock {
     FileLock& operator=(const FileLock&) = delete;
     ~FileLock() { release(); }
 
-    // Creates the lock file when missing and takes the lock without waiting. False when the folder
-    // cannot hold the file or another process holds the lock.
+    // Creates the lock file when missing (private to the owner) and takes the lock without
+    // waiting. False when the folder cannot hold the file or another process holds the lock;
+    // error() then says which (EWOULDBLOCK: the lock is held).
     bool acquire(std::string_view gbkLockPath);
+    int error() const { return error_; }
     void release();
     bool held() const { return fd_ >= 0; }
 
   private:
     int fd_ = -1;
+    int error_ = 0;
 };

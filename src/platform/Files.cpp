@@ -1,5 +1,6 @@
 #include "platform/Files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <random>
 
 #include "platform/TextCodec.h"
 
@@ -38,11 +41,30 @@ bool syncDiskFolder(const std::string& folder) {
     return ok;
 }
 
-bool syncFolderOf(const std::string& path) {
+std::string folderOf(const std::string& path) {
     const size_t slash = path.rfind('/');
-    return syncDiskFolder(slash == std::string::npos ? "."
-                          : slash == 0               ? "/"
-                                                     : path.substr(0, slash));
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool syncFolderOf(const std::string& path) {
+    return syncDiskFolder(folderOf(path));
+}
+
+// Creates a new file of a name no file has in the folder of path, so that nothing of the user's
+// is replaced; the name is short, so a file whose own name takes all the file system allows still
+// gets one. The descriptor, or -1 with errno set.
+int createTemporaryBeside(const std::string& path, mode_t mode, std::string& temporary) {
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = ".~";
+        for (int i = 0; i < 10; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
+        temporary = folderOf(path) + "/" + name + ".tmp";
+        const int fd =
+            ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
 }
 
 }  // namespace
@@ -128,31 +150,91 @@ bool readFileInPieces(std::string_view gbkPath, const std::function<bool(std::st
     return readPieces(gbkPath, UINT64_MAX, piece, refusal);
 }
 
+std::string notWritableKind(unsigned mode) {
+    if (S_ISDIR(mode)) return "是文件夹";
+    if (S_ISCHR(mode)) return "是字符设备";
+    if (S_ISBLK(mode)) return "是块设备";
+    if (S_ISFIFO(mode)) return "是命名管道（FIFO）";
+    if (S_ISSOCK(mode)) return "是套接字";
+    if (S_ISREG(mode) || S_ISLNK(mode)) return {};
+    return "不是普通文件";
+}
+
+bool keepPrivate(int fd) {
+    return ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
+}
+
+bool makePrivateFolder(std::string_view gbkFolder, std::string* error) {
+    const std::string folder = diskPath(gbkFolder);
+    auto fail = [&](int code) {
+        if (error) *error = std::strerror(code);
+        return false;
+    };
+    std::error_code ignored;  // a missing parent shows as the folder's own failure below
+    std::filesystem::create_directories(std::filesystem::path(folder).parent_path(), ignored);
+    if (::mkdir(folder.c_str(), S_IRWXU) != 0 && errno != EEXIST) return fail(errno);
+    // A link in the folder's place is refused, not followed.
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return fail(errno);
+    const bool ok = ::fchmod(fd, S_IRWXU) == 0;
+    const int code = errno;
+    ::close(fd);
+    return ok || fail(code);
+}
+
+void tightenFilesIn(std::string_view gbkFolder) {
+    const std::string folder = diskPath(gbkFolder);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string path = folder + "/" + entry->d_name;
+        struct stat seen {};
+        // Only regular files are opened: opening a device may do something.
+        if (::lstat(path.c_str(), &seen) != 0 || !S_ISREG(seen.st_mode)) continue;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat info {};
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+            (info.st_mode & 07777) != (S_IRUSR | S_IWUSR))
+            keepPrivate(fd);
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
 AtomicFileWriter::~AtomicFileWriter() {
     abandon();
 }
 
 bool AtomicFileWriter::failWith(int error) {
-    error_ = std::strerror(error);
+    return failWith(std::string(std::strerror(error)));
+}
+
+bool AtomicFileWriter::failWith(std::string error) {
+    error_ = std::move(error);
     abandon();
     return false;
 }
 
-bool AtomicFileWriter::open(std::string_view gbkPath) {
+bool AtomicFileWriter::open(std::string_view gbkPath, FileAccess access) {
     abandon();
     error_.clear();
-    // Nothing is written through a link: a link in place of the file, or of its temporary file,
-    // is replaced by a file of our own in the same folder.
+    // Nothing is written through a link: a link in place of the file is replaced by a file of our
+    // own in the same folder. A device or a FIFO would be replaced by a regular file, and the
+    // system's node lost: it is refused.
     path_ = diskPath(gbkPath);
     struct stat old {};
     const bool exists = ::lstat(path_.c_str(), &old) == 0;
-    if (exists && S_ISDIR(old.st_mode)) return failWith(EISDIR);
-    temporary_ = hiddenSiblingPath(path_, ".new");
-    if (::unlink(temporary_.c_str()) != 0 && errno != ENOENT) return failWith(errno);
-    fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (exists && !notWritableKind(old.st_mode).empty())
+        return failWith(path_ + " " + notWritableKind(old.st_mode));
+    const bool ownData = access == FileAccess::Private;
+    fd_ = createTemporaryBeside(path_, ownData ? S_IRUSR | S_IWUSR : 0666, temporary_);
     if (fd_ < 0) return failWith(errno);
-    // The new file takes the old one's permissions: a file the user made private stays so.
-    if (exists && S_ISREG(old.st_mode)) ::fchmod(fd_, old.st_mode & 07777);
+    // An export takes the old file's permissions: a file the user made private stays so.
+    if (ownData)
+        keepPrivate(fd_);
+    else if (exists && S_ISREG(old.st_mode))
+        ::fchmod(fd_, old.st_mode & 07777);
     return true;
 }
 
@@ -186,7 +268,7 @@ void AtomicFileWriter::abandon() {
 
 bool replaceFileAtomically(std::string_view gbkPath, std::string_view content) {
     AtomicFileWriter writer;
-    return writer.open(gbkPath) && writer.write(content) && writer.commit();
+    return writer.open(gbkPath, FileAccess::Private) && writer.write(content) && writer.commit();
 }
 
 bool syncFolder(std::string_view gbkFolder) {
@@ -195,11 +277,14 @@ bool syncFolder(std::string_view gbkFolder) {
 
 bool ensureWritableFile(std::string_view gbkPath) {
     int fd = ::open(diskPath(gbkPath).c_str(),
-                    O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+                    O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, S_IRUSR | S_IWUSR);
     if (fd < 0) return false;
     struct stat info {};
     const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    // A file of another user's may stay as it is: writing it is what matters here.
+    if (regular) keepPrivate(fd);
     ::close(fd);
+    if (!regular) errno = EINVAL;
     return regular;
 }
 

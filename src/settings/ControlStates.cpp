@@ -1,7 +1,6 @@
 #include "settings/ControlStates.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "platform/Files.h"
 #include "platform/GbkText.h"
@@ -213,13 +212,17 @@ std::vector<int> parseIndexList(std::string_view text) {
     return indexes;
 }
 
-std::string sideFilePath(std::string_view settingsPath, std::string_view section,
-                         std::string_view key) {
+std::string sideFileFolder(std::string_view settingsPath) {
     const size_t slash = settingsPath.rfind('/');
     const std::string_view folder =
         slash == std::string_view::npos ? std::string_view(".") : settingsPath.substr(0, slash);
-    std::string path(folder);
-    path += "/inibin/";
+    return std::string(folder) + "/inibin";
+}
+
+std::string sideFilePath(std::string_view settingsPath, std::string_view section,
+                         std::string_view key) {
+    std::string path = sideFileFolder(settingsPath);
+    path += '/';
     path += section;
     path += '-';
     path += key;
@@ -230,10 +233,7 @@ std::string sideFilePath(std::string_view settingsPath, std::string_view section
 bool writeSideFile(std::string_view settingsPath, std::string_view section, std::string_view key,
                    std::string_view bytes) {
     const std::string path = sideFilePath(settingsPath, section, key);
-    std::error_code ignored;
-    std::filesystem::create_directories(std::filesystem::path(diskPath(path)).parent_path(),
-                                        ignored);
-    return replaceFileAtomically(path, bytes);
+    return makePrivateFolder(sideFileFolder(settingsPath)) && replaceFileAtomically(path, bytes);
 }
 
 std::string readSideFile(std::string_view settingsPath, std::string_view section,

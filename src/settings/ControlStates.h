@@ -69,6 +69,8 @@ std::vector<int> parseIndexList(std::string_view text);
 
 // Side files: values too large or too raw for a settings line, one file per section and key in
 // folder "inibin" beside the settings file. Paths are GBK.
+// The folder of the side files: "inibin" beside the settings file.
+std::string sideFileFolder(std::string_view settingsPath);
 std::string sideFilePath(std::string_view settingsPath, std::string_view section,
                          std::string_view key);
 bool writeSideFile(std::string_view settingsPath, std::string_view section, std::string_view key,

@@ -1,5 +1,7 @@
 #include "settings/SettingsStore.h"
 
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <unordered_map>
 
@@ -42,15 +44,23 @@ bool SettingsStore::open(std::string_view path) {
     close();
     path_ = path;
     // The lock comes before the read: a process that held it until now may just have written.
-    writable_ = lock_.acquire(hiddenSiblingPath(path_, ".lock")) && ensureWritableFile(path_);
+    // Only a lock held elsewhere means another process: a folder or a file that refuses is named
+    // by the system's words.
+    std::string cause;
+    if (!lock_.acquire(hiddenSiblingPath(path_, ".lock")))
+        cause = lock_.error() == EWOULDBLOCK
+                    ? GBK("已被锁定（也许本文件夹的程序已在运行）")
+                    : GBK("的锁文件无法创建或锁定：") + utf8ToGbk(std::strerror(lock_.error()));
+    else if (!ensureWritableFile(path_))
+        cause = GBK("无法写入：") + utf8ToGbk(std::strerror(errno));
+    writable_ = cause.empty();
     std::string refusal;
     readWholeFile(path_, content_, &refusal);
     // A file that cannot be read must not be replaced by what little is known of it.
     if (!refusal.empty()) writable_ = false;
     if (!writable_) {
         lock_.release();
-        readOnlyReason_ =
-            refusal.empty() ? GBK("无法锁定或写入（也许本文件夹的程序已在运行）") : refusal;
+        readOnlyReason_ = refusal.empty() ? cause : refusal;
     }
     return writable_;
 }

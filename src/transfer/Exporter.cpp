@@ -95,7 +95,7 @@ ExportResult Exporter::writeRows(const std::string& path, ExportEncoding encodin
         file.abandon();
         return result;
     };
-    if (!file.open(path)) return fail();
+    if (!file.open(path, FileAccess::Export)) return fail();
     std::string mark = "\xEF\xBB\xBF";
     if (encoding == ExportEncoding::Utf8 && !file.write(mark)) return fail();
 

@@ -11,7 +11,7 @@ TEST(BackgroundFileWriter, PiecesArriveInOrderAndTheFileAppearsOnlyWithTheCommit
     TempDir dir;
     int waits = 0;
     BackgroundFileWriter writer([&] { ++waits; }, 64);
-    ASSERT_TRUE(writer.open(dir.file("out.txt")));
+    ASSERT_TRUE(writer.open(dir.file("out.txt"), FileAccess::Export));
     std::string expected;
     for (int i = 0; i < 2000; ++i) {
         std::string piece =
@@ -34,7 +34,7 @@ TEST(BackgroundFileWriter, AbandonLeavesTheOldFile) {
     TempDir::write(dir.file("out.txt"), "old");
     {
         BackgroundFileWriter writer({}, 1 << 20);
-        ASSERT_TRUE(writer.open(dir.file("out.txt")));
+        ASSERT_TRUE(writer.open(dir.file("out.txt"), FileAccess::Export));
         for (int i = 0; i < 100; ++i) {
             std::string piece(10000, 'n');
             ASSERT_TRUE(writer.write(piece));

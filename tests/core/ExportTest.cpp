@@ -2,11 +2,16 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 #include <set>
+#include <vector>
 
 #include "support/TransferFixture.h"
 #include "transfer/ExportLine.h"
@@ -78,6 +83,38 @@ TEST_F(ExportTest, AFailureIsReportedAndLeavesNoFileUnderTheName) {
     EXPECT_NE(dialogs.shown().back().text.find("No such file"), std::string::npos);
     EXPECT_EQ(std::filesystem::directory_iterator(dir.path() + "/folder.csv"),
               std::filesystem::directory_iterator());
+}
+
+// A device, FIFO, socket or folder chosen as the file is refused with a message naming it, and
+// stays what it was: never replaced by a regular file.
+TEST_F(ExportTest, ANodeThatIsNoRegularFileIsRefusedAndKept) {
+    ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    ASSERT_EQ(::mkdir(dir.file("folder").c_str(), 0700), 0);
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, dir.file("socket").c_str());
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    std::vector<std::string> names = {"fifo", "folder", "socket"};
+    // A character device like /dev/null can be made where the test may (as root).
+    if (::mknod(dir.file("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)
+        names.push_back("null");
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        struct stat before {};
+        ASSERT_EQ(::lstat(dir.file(name).c_str(), &before), 0);
+        dialogs.expectSaveFile(dir.file(name));
+        dialogs.expectMessage(std::nullopt, MessageIcon::Exclamation);
+        exporter.exportList();
+        const std::string& text = dialogs.shown().back().text;
+        EXPECT_EQ(text.rfind(GBK("导出失败，没有写入："), 0), 0u) << text;
+        EXPECT_NE(text.find(dir.file(name) + " " + GBK("是")), std::string::npos) << text;
+        struct stat after {};
+        ASSERT_EQ(::lstat(dir.file(name).c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+    }
+    ::close(listener);
 }
 
 // The disk refuses the file's bytes (here: a file-size limit, as a full disk would): the failure

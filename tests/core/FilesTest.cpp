@@ -35,20 +35,71 @@ TEST(ReplaceFileAtomically, ReplacesWholeFilesAndNeverWritesThroughALink) {
     EXPECT_FALSE(std::filesystem::exists(outside.file("made")));
 }
 
-// A file the user keeps private stays private after it is replaced; a new one gets the usual mode.
-TEST(ReplaceFileAtomically, KeepsThePermissionsOfTheFileItReplaces) {
-    namespace fs = std::filesystem;
+// The program's own files are the owner's alone whatever the umask and whatever mode the old file
+// had; an export follows the umask, and a file the user made private stays so.
+TEST(AtomicFileWriter, ModesFollowTheAccessNotTheUmask) {
+    constexpr mode_t kNone = 0;
+    struct Case {
+        FileAccess access;
+        mode_t umask;
+        mode_t oldMode;  // kNone: no file before
+        mode_t mode;
+    } cases[] = {
+        {FileAccess::Private, 022, kNone, 0600},  {FileAccess::Private, 0, kNone, 0600},
+        {FileAccess::Private, 0277, kNone, 0600}, {FileAccess::Private, 022, 0644, 0600},
+        {FileAccess::Private, 0, 0666, 0600},     {FileAccess::Export, 022, kNone, 0644},
+        {FileAccess::Export, 077, kNone, 0600},   {FileAccess::Export, 0, kNone, 0666},
+        {FileAccess::Export, 022, 0600, 0600},    {FileAccess::Export, 0, 0740, 0740},
+    };
     TempDir dir;
-    const std::string path = dir.file("p.ini");
-    ASSERT_TRUE(replaceFileAtomically(path, "new file"));
-    EXPECT_EQ(fs::status(path).permissions() & fs::perms::others_write, fs::perms::none);
-    for (fs::perms mode : {fs::perms::owner_read | fs::perms::owner_write,
-                           fs::perms::owner_all | fs::perms::group_read}) {
-        fs::permissions(path, mode);
-        ASSERT_TRUE(replaceFileAtomically(path, "replaced"));
-        EXPECT_EQ(fs::status(path).permissions(), mode);
-        EXPECT_EQ(TempDir::read(path), "replaced");
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string path = dir.file("f" + std::to_string(n++));
+        SCOPED_TRACE(path);
+        if (c.oldMode != kNone) {
+            TempDir::write(path, "old");
+            ASSERT_EQ(::chmod(path.c_str(), c.oldMode), 0);
+        }
+        const mode_t saved = ::umask(c.umask);
+        AtomicFileWriter writer;
+        const bool written = writer.open(path, c.access) && writer.write("new") && writer.commit();
+        ::umask(saved);
+        ASSERT_TRUE(written) << writer.error();
+        struct stat info {};
+        ASSERT_EQ(::stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.mode);
     }
+    // replaceFileAtomically writes the program's own files.
+    const mode_t saved = ::umask(0);
+    const bool replaced = replaceFileAtomically(dir.file("s.ini"), "x");
+    ::umask(saved);
+    ASSERT_TRUE(replaced);
+    struct stat info {};
+    ASSERT_EQ(::stat(dir.file("s.ini").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+}
+
+// The temporary file never takes a name the user may have used, and a name as long as the file
+// system allows still gets one.
+TEST(AtomicFileWriter, TemporaryNamesAreNewAndShort) {
+    TempDir dir;
+    TempDir::write(dir.file(".report.csv.new"), "the user's own");
+    TempDir::write(dir.file(".report.csv.tmp"), "the user's own too");
+    const std::string longest = std::string(251, 'n') + ".csv";  // 255 bytes
+    for (const std::string& name : {std::string("report.csv"), longest, longest.substr(3)}) {
+        SCOPED_TRACE(name.size());
+        AtomicFileWriter writer;
+        ASSERT_TRUE(writer.open(dir.file(name), FileAccess::Export)) << writer.error();
+        ASSERT_TRUE(writer.write("rows"));
+        ASSERT_TRUE(writer.commit()) << writer.error();
+        EXPECT_EQ(TempDir::read(dir.file(name)), "rows");
+    }
+    EXPECT_EQ(TempDir::read(dir.file(".report.csv.new")), "the user's own");
+    EXPECT_EQ(TempDir::read(dir.file(".report.csv.tmp")), "the user's own too");
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        ++files;
+    EXPECT_EQ(files, 5u);  // the three written and the user's two: no temporary left behind
 }
 
 // The data and then the rename reach the disk before success is reported: a crash of the machine

@@ -49,7 +49,13 @@ TEST(ProbeAddressTest, SchemeAddedInAnyLetterCaseAndFragmentCut) {
         {"HTTPS://127.0.0.1/", "HTTPS://127.0.0.1/"},
         {"hTtPs://127.0.0.1/x", "hTtPs://127.0.0.1/x"},
         {"httpbin.local", "http://httpbin.local"},  // begins with "http" but has no scheme
-        {"ftp://127.0.0.1", "http://ftp://127.0.0.1"},
+        {"localhost:8080", "http://localhost:8080"},
+        // Another scheme is not requested: behind "http://" its word would be a host name.
+        {"ftp://127.0.0.1", ""},
+        {"FILE:///etc/passwd", ""},
+        {"svn+ssh://127.0.0.1/x", ""},
+        {"gopher://127.0.0.1:70/#x", ""},
+        {"127.0.0.1/a?u=http://x", "http://127.0.0.1/a?u=http://x"},
         {"127.0.0.1/page?q=1#part#more", "http://127.0.0.1/page?q=1"},
         {"#only", "http://"},
     };

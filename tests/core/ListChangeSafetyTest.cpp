@@ -13,6 +13,7 @@
 #include "app/Startup.h"
 #include "lists/ListStore.h"
 #include "lists/ListTreeController.h"
+#include "lists/TreeFile.h"
 #include "platform/FileLock.h"
 #include "platform/Files.h"
 #include "platform/TextCodec.h"
@@ -155,6 +156,50 @@ TEST(ListRecovery, TreeAndFilesAreBroughtToTheSameListsUnlessTheSettingsAreReadO
     const int c = start.app.tree.children(-1).back();
     ASSERT_EQ(start.app.tree.children(c).size(), 1u);
     EXPECT_EQ(start.app.tree.item(start.app.tree.children(c)[0]).text, "k");
+    Restart again(dir.path());
+    EXPECT_EQ(again.app.tree.itemData(), start.app.tree.itemData());
+}
+
+// A tree file whose root items carry other images (a damaged or hostile file) locks no list out:
+// every root item becomes a list item again, for good, and its list opens.
+TEST(ListRecovery, EveryRootItemOfTheTreeFileIsAListItemAfterTheStart) {
+    TempDir dir;
+    const std::vector<std::pair<int32_t, int32_t>> images = {
+        {TreeImage::KeyField, TreeImage::KeyField},
+        {TreeImage::Value, TreeImage::List},
+        {TreeImage::List, TreeImage::Value},
+        {7, -1},
+    };
+    {
+        Restart start(dir.path());
+        FormSpec form{"", {{"k", FieldType::Text, 10, 0, true}, {"v", FieldType::Text, 10}}};
+        for (size_t i = 0; i < images.size(); ++i) {
+            form.name = "L" + std::to_string(i);
+            ASSERT_TRUE(start.app.listTree->createList(form));
+        }
+        std::vector<FlatTreeItem> items = readTreeItems(start.app.tree.itemData());
+        size_t root = 0;
+        for (FlatTreeItem& flat : items) {
+            if (flat.depth != 1) continue;
+            flat.item.image = images[root].first;
+            flat.item.selectedImage = images[root].second;
+            ++root;
+        }
+        ASSERT_EQ(root, images.size());
+        start.app.tree.replaceItems(items);
+        ASSERT_TRUE(start.app.listTree->saveTreeFile());
+    }
+    Restart start(dir.path());
+    ListTree& tree = start.app.tree;
+    ASSERT_EQ(tree.children(-1).size(), images.size());
+    for (int list : tree.children(-1)) {
+        SCOPED_TRACE(tree.item(list).text);
+        EXPECT_EQ(tree.item(list).image, TreeImage::List);
+        EXPECT_EQ(tree.item(list).selectedImage, TreeImage::List);
+        tree.select(list);
+        EXPECT_EQ(start.app.lists->current().name, tree.item(list).text);
+        EXPECT_EQ(start.app.tables->fieldCount(), 2);
+    }
     Restart again(dir.path());
     EXPECT_EQ(again.app.tree.itemData(), start.app.tree.itemData());
 }

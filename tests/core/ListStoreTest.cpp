@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <cstring>
 #include <filesystem>
 #include <set>
 
@@ -205,6 +210,87 @@ TEST_F(ListStoreTest, ACreateFromAFormWhoseNameCannotBeStoredSaysWhyAndLeavesNoF
         EXPECT_FALSE(store.createList(formOf(name, {a})));
         EXPECT_FALSE(exists(store.listTablePath(name)));
     }
+}
+
+// A link planted at any name of a new list's files (the table, its companion, their journals) is
+// refused with a message naming it; what it points at is never made, and the form is not blamed.
+TEST_F(ListStoreTest, ALinkWhereANewListsFileBelongsIsRefusedAndNotFollowed) {
+    TempDir outside;
+    ASSERT_TRUE(makePrivateFolder(store.dataFolder()));
+    FieldSpec a{"a", FieldType::Text, 10, 0, false};
+    int n = 0;
+    for (const char* suffix : {".edb", ".edt", ".edb-journal", ".edt-journal"}) {
+        SCOPED_TRACE(suffix);
+        const std::string name = "l" + std::to_string(n++);
+        const std::string link = dataFile(name + suffix), target = outside.file(name);
+        fs::create_symlink(target, diskPath(link));
+        dialogs.expectMessage(std::nullopt, MessageIcon::Exclamation);
+        EXPECT_FALSE(store.createList(formOf(name, {a})));
+        const std::string& text = dialogs.shown().back().text;
+        EXPECT_EQ(text, GBK("新建列表失败：") + link + GBK(" 是符号链接"));
+        EXPECT_FALSE(fs::exists(target));
+        EXPECT_TRUE(fs::is_symlink(diskPath(link)));
+        EXPECT_FALSE(fs::exists(diskPath(store.listTablePath(name))));
+    }
+}
+
+// A disk that takes no more (here a file-size limit, as a full disk would) is named as the cause.
+TEST_F(ListStoreTest, ACreateTheDiskRefusesSaysWhyAndLeavesNoFile) {
+    ASSERT_TRUE(makePrivateFolder(store.dataFolder()));
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 512;  // room for the record of the change, none for a table
+    dialogs.expectMessage(std::nullopt, MessageIcon::Exclamation, MessageAnswer::Ok, title);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool created = store.createList(sampleForm()).has_value();
+    setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_FALSE(created);
+    // The system's words where the record table has them, its own words for the disk otherwise.
+    const std::set<std::string> causes = {utf8ToGbk(std::strerror(EFBIG)), "disk I/O error",
+                                          "database or disk is full"};
+    const std::string& text = dialogs.shown().back().text;
+    ASSERT_EQ(text.rfind(GBK("新建列表失败："), 0), 0u) << gbkToUtf8(text);
+    EXPECT_EQ(causes.count(text.substr(GBK("新建列表失败：").size())), 1u) << gbkToUtf8(text);
+    EXPECT_FALSE(exists(store.listTablePath(GBK("示例表单"))));
+    EXPECT_FALSE(exists(dataFile(GBK("示例表单") + ".edt")));
+}
+
+// A list's files reached through links (here the files of a real list elsewhere) are not opened.
+TEST_F(ListStoreTest, AListWhoseFilesAreLinksIsNotOpened) {
+    FieldSpec a{"a", FieldType::Text, 10, 0, false};
+    ASSERT_TRUE(store.createList(formOf("real", {a})));
+    ASSERT_TRUE(store.createList(formOf("other", {a})));
+    store.closeList("real");
+    store.closeList("other");
+    const std::string real = diskPath(dataFile("real")), other = diskPath(dataFile("other"));
+    fs::rename(real + ".edb", real + "-elsewhere.edb");
+    fs::create_symlink(real + "-elsewhere.edb", real + ".edb");
+    fs::rename(other + ".edt", other + "-elsewhere.edt");
+    fs::create_symlink(other + "-elsewhere.edt", other + ".edt");
+    for (const char* name : {"real", "other"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(store.openList(name));
+        EXPECT_NE(tables.lastErrorMessage().find(GBK("是符号链接")), std::string::npos)
+            << tables.lastErrorMessage();
+    }
+}
+
+// The program's folders and the files of a list are the owner's alone, whatever the umask.
+TEST_F(ListStoreTest, AListsFilesAndFolderArePrivateWhateverTheUmask) {
+    const mode_t saved = ::umask(0);
+    const bool created = store.createList(sampleForm()).has_value();
+    ::umask(saved);
+    ASSERT_TRUE(created);
+    auto mode = [](const std::string& gbkPath) {
+        struct stat info {};
+        EXPECT_EQ(::lstat(diskPath(gbkPath).c_str(), &info), 0) << gbkPath;
+        return info.st_mode & 07777;
+    };
+    EXPECT_EQ(mode(store.dataFolder()), 0700u);
+    EXPECT_EQ(mode(store.listTablePath(GBK("示例表单"))), 0600u);
+    EXPECT_EQ(mode(dataFile(GBK("示例表单") + ".edt")), 0600u);
 }
 
 TEST_F(ListStoreTest, SelectingAListTwiceOnlyMakesItCurrentAgain) {

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "platform/TextCodec.h"
 #include "support/FileReplaceCounter.h"
@@ -491,4 +495,52 @@ TEST(SettingsStoreHostileFiles, AFileThatIsRefusedOrALockThatIsALinkMakesTheStor
         }
         EXPECT_EQ(fs::is_fifo(path), plant == Fifo);
     }
+}
+
+// Only a lock another process holds is blamed on a program already running; a folder or a file
+// that refuses is named in the system's words.
+TEST(SettingsStoreHostileFiles, TheReadOnlyReasonNamesTheRealCause) {
+    const std::string running = GBK("已在运行");
+    struct Case {
+        const char* what;
+        std::function<void(TempDir&)> plant;
+        std::string reasonHolds;
+        bool byModes = false;  // root, the owner of every file here, is refused nothing by modes
+    } cases[] = {
+        {"missing folder", [](TempDir&) {}, utf8ToGbk(std::strerror(ENOENT))},
+        {"settings file a folder",
+         [](TempDir& dir) { std::filesystem::create_directories(dir.file("run/s.ini")); },
+         GBK("不是普通文件")},
+        {"lock a link",
+         [](TempDir& dir) {
+             std::filesystem::create_directories(dir.file("run"));
+             std::filesystem::create_symlink(dir.file("elsewhere"), dir.file("run/.s.ini.lock"));
+         },
+         utf8ToGbk(std::strerror(ELOOP))},
+        {"folder read-only",
+         [](TempDir& dir) {
+             std::filesystem::create_directories(dir.file("run"));
+             ::chmod(dir.file("run").c_str(), 0500);
+         },
+         utf8ToGbk(std::strerror(EACCES)), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.byModes && ::geteuid() == 0) continue;
+        TempDir dir;
+        c.plant(dir);
+        SettingsStore store;
+        EXPECT_FALSE(store.open(dir.file("run/s.ini")));
+        EXPECT_NE(store.readOnlyReason().find(c.reasonHolds), std::string::npos)
+            << store.readOnlyReason();
+        EXPECT_EQ(store.readOnlyReason().find(running), std::string::npos)
+            << store.readOnlyReason();
+        ::chmod(dir.file("run").c_str(), 0700);
+    }
+    // A lock another store holds is what a running program looks like.
+    TempDir dir;
+    SettingsStore first, second;
+    ASSERT_TRUE(first.open(dir.file("s.ini")));
+    EXPECT_FALSE(second.open(dir.file("s.ini")));
+    EXPECT_NE(second.readOnlyReason().find(running), std::string::npos) << second.readOnlyReason();
 }

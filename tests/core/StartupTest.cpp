@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "app/AppContext.h"
@@ -32,6 +34,48 @@ TEST(Startup, FirstStartInAnEmptyFolderLeavesTheSampleForm) {
     }
     EXPECT_EQ(settingsOnDisk(dir),
               G("[表单库]\r\n1_字段=") + sampleFieldText() + G("\r\n1_名称=示例表单\r\n数量=1"));
+}
+
+// What earlier versions left with the umask's modes is made private at the start: the folders,
+// the files of the lists and the side files, the settings and its lock; links are not followed.
+TEST(Startup, TheProgramFolderAndEverythingWrittenInItBecomePrivate) {
+    TempDir dir, outside;
+    const std::string data = dir.file("程序数据"), side = dir.file("inibin");
+    std::filesystem::create_directories(data);
+    std::filesystem::create_directories(side);
+    const std::string settings = dir.file("澄溪·表单录入台.ini");
+    for (const std::string& file :
+         {data + "/a.edb", data + "/a.edt", data + "/树型框数据.AI", side + "/s-k.ibn", settings,
+          dir.file(".澄溪·表单录入台.ini.lock")})
+        TempDir::write(file, "x");
+    TempDir::write(outside.file("victim"), "x");
+    std::filesystem::create_symlink(outside.file("victim"), data + "/link.edb");
+    const mode_t saved = ::umask(0);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+        if (!entry.is_symlink()) ::chmod(entry.path().c_str(), entry.is_directory() ? 0777 : 0666);
+    }
+    ::chmod(dir.path().c_str(), 0755);
+    ::chmod(outside.file("victim").c_str(), 0644);
+    {
+        AppContext context(dir.path());
+        keepProgramFolderPrivate(context);
+        openSettingsFile(context);
+        EXPECT_TRUE(context.settings.writable());
+    }
+    ::umask(saved);
+    auto mode = [](const std::string& path) {
+        struct stat info {};
+        EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+        return info.st_mode & 07777;
+    };
+    for (const std::string& folder : {dir.path(), data, side})
+        EXPECT_EQ(mode(folder), 0700u) << folder;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+        if (entry.is_regular_file() && !entry.is_symlink()) {
+            EXPECT_EQ(mode(entry.path()), 0600u) << entry.path();
+        }
+    }
+    EXPECT_EQ(mode(outside.file("victim")), 0644u);
 }
 
 TEST(Startup, AStoredLibraryIsLeftUntouched) {

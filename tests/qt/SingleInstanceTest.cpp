@@ -234,6 +234,41 @@ class SingleInstanceTest : public QObject {
         QCOMPARE(probe.exitCode(), 1);
     }
 
+    // Something of this user that takes the connection but never answers (a frozen first
+    // instance, a squatter) is no running instance to hand over to: the ask gives up after about
+    // a second and the start goes on without listening, saying why.
+    void aListenerThatNeverAnswersIsNoRunningInstance() {
+        QTemporaryDir sockets;
+        const QString path = sockets.filePath(QStringLiteral("instance"));
+        const int squatter = listenAt(native(path));
+        QVERIFY(squatter >= 0);
+        auto closeSquatter = qScopeGuard([&] { ::close(squatter); });
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(askRunningInstance(path), SingleInstance::Answer::Silent);
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+        SingleInstance instance;
+        QVERIFY(instance.probeRunningInstance(path));
+        QVERIFY(instance.unanswered());
+        QVERIFY(!instance.problem().isEmpty());
+    }
+
+    // A file of this user's own at the socket path is named for what it is, not another user's.
+    void aFileOfOursAtTheSocketPathIsNotCalledAnotherUsers() {
+        QTemporaryDir sockets;
+        const QString path = sockets.filePath(QStringLiteral("instance"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        SingleInstance instance;
+        QVERIFY(instance.probeRunningInstance(path));
+        QVERIFY2(!instance.problem().contains(QStringLiteral("another user")),
+                 qPrintable(instance.problem()));
+        QVERIFY2(instance.problem().contains(QStringLiteral("no socket")),
+                 qPrintable(instance.problem()));
+        QVERIFY(!instance.unanswered());
+    }
+
     // Every way to start the program on a folder where it runs meets the running one: the second
     // start ends at once without touching the settings.
     void secondStartOnTheSameFolderEndsWithoutTouchingTheSettings_data() {

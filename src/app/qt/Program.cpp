@@ -15,11 +15,18 @@ bool Program::start(const std::string& runDirectory) {
     AppContext& context = *context_;
     context.settings.setDialogs(&dialogs_);
     context.settings.setYieldToUi([] { QCoreApplication::processEvents(); });
+    keepProgramFolderPrivate(context);
     openSettingsFile(context);
+    // A start never ends unseen: an instance that holds the folder without answering is named.
+    std::string warning;
+    if (instance_.unanswered())
+        warning = GBK("本文件夹的程序已在运行，但一秒内没有应答（也许已无响应）。");
     if (!context.settings.writable())
-        dialogs_.showMessage(GBK("设置文件") + context.settings.readOnlyReason() +
-                                 GBK("。本次运行为只读：表单、列表、记录和设置的改动都不会保存！"),
-                             context.productTitle, MessageIcon::Warning, MessageButtons::Ok);
+        warning += GBK("设置文件") + context.settings.readOnlyReason() +
+                   GBK("。本次运行为只读：表单、列表、记录和设置的改动都不会保存！");
+    if (!warning.empty())
+        dialogs_.showMessage(warning, context.productTitle, MessageIcon::Warning,
+                             MessageButtons::Ok);
     const std::string leftOutForms = prepareFormLibrary(context);
     if (!leftOutForms.empty())
         dialogs_.showMessage(leftOutForms, context.productTitle, MessageIcon::Warning,

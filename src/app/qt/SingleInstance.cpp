@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QLocalSocket>
 #include <QTimer>
@@ -38,25 +39,31 @@ SingleInstance::Answer askRunningInstance(const QString& socketPath) {
     struct stat st {};
     if (::lstat(QFile::encodeName(socketPath).constData(), &st) != 0)
         return SingleInstance::Answer::NoneListening;
-    if (!S_ISSOCK(st.st_mode) || st.st_uid != ::geteuid()) return SingleInstance::Answer::Refused;
+    if (!S_ISSOCK(st.st_mode)) return SingleInstance::Answer::NoSocket;
+    if (st.st_uid != ::geteuid()) return SingleInstance::Answer::Refused;
+    const QDeadlineTimer deadline(kAnswerTimeoutMs);
     QLocalSocket socket;
     socket.connectToServer(socketPath);
-    if (!socket.waitForConnected(kAnswerTimeoutMs)) {
+    if (!socket.waitForConnected(static_cast<int>(deadline.remainingTime()))) {
         const QLocalSocket::LocalSocketError error = socket.error();
-        // A listener too busy to take the connection still runs: it is not replaced.
+        // A listener too busy to take the connection still holds the socket: it is not replaced.
         return error == QLocalSocket::ConnectionRefusedError ||
                        error == QLocalSocket::ServerNotFoundError
                    ? SingleInstance::Answer::NoneListening
-                   : SingleInstance::Answer::Running;
+                   : SingleInstance::Answer::Silent;
     }
     if (!peerIsThisUser(socket.socketDescriptor())) {
         socket.abort();
         return SingleInstance::Answer::Refused;
     }
     socket.write(kActivate);
-    socket.waitForBytesWritten(kAnswerTimeoutMs);
-    socket.waitForReadyRead(kAnswerTimeoutMs);
-    return SingleInstance::Answer::Running;
+    socket.waitForBytesWritten(static_cast<int>(deadline.remainingTime()));
+    while (!socket.canReadLine() && socket.state() == QLocalSocket::ConnectedState &&
+           socket.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) {
+    }
+    return socket.canReadLine() && socket.readLine(kMaxRequestBytes) == kDone
+               ? SingleInstance::Answer::Running
+               : SingleInstance::Answer::Silent;
 }
 
 bool SingleInstance::guard(const QString& dataFolder, const QString& runtimeDir,
@@ -75,11 +82,19 @@ bool SingleInstance::guard(const QString& dataFolder, const QString& runtimeDir,
 
 bool SingleInstance::probeRunningInstance(const QString& socketPath) {
     problem_.clear();
+    unanswered_ = false;
     switch (askRunningInstance(socketPath)) {
         case Answer::Running:
             return false;
+        case Answer::Silent:
+            unanswered_ = true;
+            problem_ = socketPath + QStringLiteral(" is held by an instance that did not answer");
+            return true;
         case Answer::Refused:
             problem_ = socketPath + QStringLiteral(" belongs to another user");
+            return true;
+        case Answer::NoSocket:
+            problem_ = socketPath + QStringLiteral(" is no socket");
             return true;
         case Answer::NoneListening:
             break;

@@ -54,6 +54,7 @@ int CurlHttpClient::probeStatus(const std::string& address, std::chrono::millise
     auto* curl = static_cast<CURL*>(handle_);
     if (!curl) return 0;
     const std::string url = normaliseProbeAddress(address);
+    if (url.empty()) return 0;
     StatusLine line;
     curl_easy_reset(curl);
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());

@@ -1,11 +1,17 @@
 #include "platform/sqlite/TableFiles.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <random>
-#include <set>
 
-#include "platform/GbkText.h"
+#include "platform/ColumnRules.h"
 #include "platform/TextCodec.h"
 #include "platform/sqlite/ColumnValue.h"
 #include "platform/sqlite/SqliteStatement.h"
@@ -18,11 +24,60 @@ constexpr int kTableFileId = 0x4C535442;      // "LSTB"
 constexpr int kCompanionFileId = 0x4C535454;  // "LSTT"
 constexpr int kFormatVersion = 1;
 
+// The system's words where a system call failed (a full disk, a refused folder), SQLite's
+// otherwise.
 std::string sqliteError(sqlite3* db) {
-    return utf8ToGbk(db ? sqlite3_errmsg(db) : "out of memory");
+    if (!db) return utf8ToGbk("out of memory");
+    const int code = sqlite3_errcode(db) & 0xff;
+    const bool fromTheSystem = code == SQLITE_IOERR || code == SQLITE_FULL ||
+                               code == SQLITE_CANTOPEN || code == SQLITE_READONLY ||
+                               code == SQLITE_PERM;
+    const int systemError = fromTheSystem ? sqlite3_system_errno(db) : 0;
+    return utf8ToGbk(systemError ? std::strerror(systemError) : sqlite3_errmsg(db));
 }
 
-// A file URI, so that the mode can be given and a missing file is not created.
+std::string journalPath(const std::string& path) {
+    return path + "-journal";
+}
+
+// The table, its companion and their journals: the files SQLite opens for a table.
+std::vector<std::string> filesOfTable(const std::string& tablePath) {
+    return {tablePath, companionPath(tablePath), journalPath(tablePath),
+            journalPath(companionPath(tablePath))};
+}
+
+// A symbolic link at any name of the table's files would have them written elsewhere: why not,
+// naming the file, or empty.
+std::string linkAmongFiles(const std::string& tablePath) {
+    for (const std::string& file : filesOfTable(tablePath)) {
+        struct stat info {};
+        if (::lstat(file.c_str(), &info) == 0 && S_ISLNK(info.st_mode))
+            return utf8ToGbk(file) + GBK(" 是符号链接");
+    }
+    return {};
+}
+
+// Creates an empty file of the owner's alone (SQLite takes an empty file for a new database and
+// gives its journals the same mode); never through a link, never over a file.
+bool createPrivateFile(const std::string& path, std::string& error) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          S_IRUSR | S_IWUSR);
+    if (fd < 0 || ::fchmod(fd, S_IRUSR | S_IWUSR) != 0) {
+        error = utf8ToGbk(path + ": " + std::strerror(errno));
+        if (fd >= 0) ::close(fd);
+        return false;
+    }
+    ::close(fd);
+    return true;
+}
+
+bool isRegularFile(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// A file URI, so that the mode can be given and a missing file is not created: the files are
+// made beforehand.
 std::string fileUri(const std::string& path, const char* mode) {
     static const char* kHex = "0123456789ABCDEF";
     std::string uri = "file:";
@@ -48,12 +103,28 @@ std::string randomPairId() {
     return id;
 }
 
-sqlite3* openConnection(const std::string& tablePath, const char* mode, int busyTimeoutMs,
+// Under SQLITE_OPEN_NOFOLLOW SQLite refuses a link anywhere in the path: the folders are resolved
+// first, so that only a link at a file's own name is refused (a home folder reached through a
+// link is no reason to refuse a list).
+std::string withResolvedFolder(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    char* resolved = ::realpath(folder.c_str(), nullptr);
+    if (!resolved) return path;
+    std::string result = resolved;
+    std::free(resolved);
+    if (result.back() != '/') result += '/';
+    return result + path.substr(slash == std::string::npos ? 0 : slash + 1);
+}
+
+sqlite3* openConnection(const std::string& givenPath, const char* mode, int busyTimeoutMs,
                         std::string& error) {
+    const std::string tablePath = withResolvedFolder(givenPath);
     sqlite3* db = nullptr;
-    int flags = (std::string(mode) == "ro" ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) |
-                SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
-    if (std::string(mode) == "rwc") flags |= SQLITE_OPEN_CREATE;
+    // No file of a table is opened through a link: the attached companion and the journals take
+    // the same flag.
+    const int flags = (std::string(mode) == "ro" ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) |
+                      SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW;
     if (sqlite3_open_v2(fileUri(tablePath, mode).c_str(), &db, flags, nullptr) != SQLITE_OK) {
         error = sqliteError(db);
         sqlite3_close_v2(db);
@@ -189,10 +260,7 @@ std::string checkTableFiles(sqlite3* db, std::vector<ColumnDefinition>& columns,
 
 void removeFiles(const std::string& tablePath) {
     std::error_code ignored;
-    fs::remove(tablePath, ignored);
-    fs::remove(companionPath(tablePath), ignored);
-    fs::remove(tablePath + "-journal", ignored);
-    fs::remove(companionPath(tablePath) + "-journal", ignored);
+    for (const std::string& file : filesOfTable(tablePath)) fs::remove(file, ignored);
 }
 
 }  // namespace
@@ -209,31 +277,28 @@ std::string companionPath(const std::string& tablePath) {
     return tablePath.substr(0, dot) + ".edt";
 }
 
-std::string columnsProblem(const std::vector<ColumnDefinition>& columns) {
-    if (columns.empty()) return GBK("没有字段");
-    std::set<std::string> names;
-    for (size_t i = 0; i < columns.size(); ++i) {
-        const ColumnDefinition& c = columns[i];
-        if (c.name.empty()) return GBK("第") + std::to_string(i + 1) + GBK("个字段没有名称");
-        // The settings keep a list's fields as one "|"-separated line per field.
-        if (holdsControlByte(c.name) || holdsCharacter(c.name, '|'))
-            return GBK("字段名含有不允许的字符：") + c.name;
-        if (!names.insert(c.name).second) return GBK("字段名重复：") + c.name;
-    }
-    return {};
-}
-
 bool createTableFiles(const std::string& tablePath, const std::vector<ColumnDefinition>& columns,
                       std::string& error) {
     error = columnsProblem(columns);
     if (!error.empty()) return false;
-    std::error_code ec;
-    if (fs::exists(tablePath, ec) || ec) {
+    error = linkAmongFiles(tablePath);
+    if (!error.empty()) return false;
+    struct stat info {};
+    if (::lstat(tablePath.c_str(), &info) == 0) {
         error = GBK("表文件已存在");
         return false;
     }
-    fs::remove(companionPath(tablePath), ec);
-    sqlite3* db = openConnection(tablePath, "rwc", 0, error);
+    if (errno != ENOENT) {
+        error = utf8ToGbk(std::strerror(errno));
+        return false;
+    }
+    // Without their table, a companion and journals belong to no list: a journal would even be
+    // played back into the new table.
+    removeFiles(tablePath);
+    if (!createPrivateFile(tablePath, error)) return false;
+    sqlite3* db = createPrivateFile(companionPath(tablePath), error)
+                      ? openConnection(tablePath, "rw", 0, error)
+                      : nullptr;
     if (!db) {
         removeFiles(tablePath);
         return false;
@@ -247,12 +312,13 @@ bool createTableFiles(const std::string& tablePath, const std::vector<ColumnDefi
 
 sqlite3* openTableFiles(const std::string& tablePath, int busyTimeoutMs, bool readOnly,
                         std::vector<ColumnDefinition>& columns, std::string& error) {
-    std::error_code ec;
-    if (!fs::is_regular_file(tablePath, ec)) {
+    error = linkAmongFiles(tablePath);
+    if (!error.empty()) return nullptr;
+    if (!isRegularFile(tablePath)) {
         error = GBK("找不到表文件");
         return nullptr;
     }
-    if (!fs::is_regular_file(companionPath(tablePath), ec)) {
+    if (!isRegularFile(companionPath(tablePath))) {
         error = GBK("找不到附属文件（.edt）");
         return nullptr;
     }

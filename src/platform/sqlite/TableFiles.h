@@ -13,10 +13,8 @@
 // The companion path: the table path with its extension replaced by ".edt".
 std::string companionPath(const std::string& tablePath);
 
-// Empty when the columns can make a table, otherwise why not.
-std::string columnsProblem(const std::vector<ColumnDefinition>& columns);
-
-// Creates both files, or leaves neither. A stray companion file without its table is replaced.
+// Creates both files, private to the owner, or leaves neither; refused when columnsProblem objects.
+// A stray companion or journal without its table is replaced; a link at any of their names refuses.
 bool createTableFiles(const std::string& tablePath, const std::vector<ColumnDefinition>& columns,
                       std::string& error);
 
