@@ -2,6 +2,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -61,16 +63,25 @@ struct SeenFileDialog {
 // cancels when file is empty.
 void answerNextFileDialog(SeenFileDialog& seen, const QString& file, int filter = 0) {
     QTimer::singleShot(10, [&seen, file, filter] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog) return answerNextFileDialog(seen, file, filter);
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (!modal) return answerNextFileDialog(seen, file, filter);
+        if (!dialog) {  // anything else fails the caller's checks instead of waiting
+            seen.folder = QStringLiteral("a box instead of the dialog");
+            return modal->close(), void();
+        }
         seen.folder = dialog->directory().absolutePath();
         seen.filterTexts.clear();
         if (auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
             for (int i = 0; i < types->count(); ++i) seen.filterTexts << types->itemText(i);
         if (file.isEmpty()) return dialog->reject();
+        // As a user does: the filter chosen, the file's name typed, Enter.
         dialog->selectNameFilter(dialog->nameFilters().value(filter));
-        dialog->selectFile(file);
-        static_cast<QDialog*>(dialog)->accept();
+        dialog->setDirectory(QFileInfo(file).absolutePath());
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!name) return dialog->reject();
+        name->setText(QFileInfo(file).fileName());
+        QTest::keyClick(name, Qt::Key_Return);
     });
 }
 
@@ -190,7 +201,7 @@ class QtDialogsTest : public QObject {
         const QString saved = chosenFolder.filePath(QStringLiteral("out.csv"));
         int filter = -1;
         answerNextFileDialog(seen, saved, 1);
-        QCOMPARE(dialogs.chooseSaveFile("save", filters, {}, &filter), toGbk(saved));
+        QCOMPARE(toQString(dialogs.chooseSaveFile("save", filters, {}, &filter)), saved);
         QCOMPARE(seen.folder, QDir(chosenFolder.path()).absolutePath());
         QCOMPARE(seen.filterTexts, shown);
         QCOMPARE(filter, 1);

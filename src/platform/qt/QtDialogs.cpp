@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
-#include <algorithm>
 
 #include "platform/qt/QtText.h"
 
@@ -72,6 +71,16 @@ MessageAnswer answerOf(int button, MessageButtons buttons) {
 // The filters read by their names alone ("csv文件"), their patterns still apply.
 constexpr QFileDialog::Options kFilterNamesOnly = QFileDialog::HideNameFilterDetails;
 
+// The dialog names the chosen filter by its name alone when it shows names only.
+int filterIndex(const QStringList& filters, const QString& selected) {
+    for (int i = 0; i < filters.size(); ++i) {
+        const QString& filter = filters[i];
+        if (filter == selected || filter.left(filter.lastIndexOf(QLatin1String(" ("))) == selected)
+            return i;
+    }
+    return 0;
+}
+
 }  // namespace
 
 QWidget* QtDialogs::boxOwner() const {
@@ -110,14 +119,17 @@ std::string QtDialogs::chooseSaveFile(const std::string& title, const std::strin
     const QStringList filters = toQString(filter).split(QStringLiteral(";;"));
     QString selected = filters.value(0);
     // Replacing a file asks nothing: the export says what it wrote.
-    const QString suggested = QFileInfo(toQString(suggestedName)).isAbsolute()
-                                  ? toQString(suggestedName)
-                                  : folder() + QLatin1Char('/') + toQString(suggestedName);
+    const QString name = toQString(suggestedName);
+    // A name alone opens the folder: a path to a folder would have it taken for the file's name.
+    QString suggested = folder();
+    if (QFileInfo(name).isAbsolute())
+        suggested = name;
+    else if (!name.isEmpty())
+        suggested += QLatin1Char('/') + name;
     const QString path = QFileDialog::getSaveFileName(
         parent_, toQString(title), suggested, toQString(filter), &selected,
         QFileDialog::DontConfirmOverwrite | kFilterNamesOnly);
     rememberFolderOf(path);
-    if (chosenFilter)
-        *chosenFilter = static_cast<int>(std::max<qsizetype>(0, filters.indexOf(selected)));
+    if (chosenFilter) *chosenFilter = filterIndex(filters, selected);
     return toGbk(path);
 }
