@@ -97,14 +97,17 @@ shot 2-designer-and-panel
 key Escape
 waitFor "Esc did not close the designer" 5 bash -c "[ -z \"\$(xdotool search --onlyvisible --name '^表单设计器' 2>/dev/null)\" ]"
 
-step "a click on a grid row with the panel open: the panel stays in front"
-click "$M" 700 150
+step "a click on a grid row below the panel: the panel stays in front and takes the record"
+click "$M" 350 600
 sleep 1
 above "$(panel)" "$M" || fail "the panel fell behind the main window"
 shot 3-row-clicked-panel-in-front
+xdotool windowactivate --sync "$(panel)"
+key Escape
+waitFor "Esc did not close the panel" 5 bash -c "[ -z \"\$(xdotool search --onlyvisible --name '^数据录入面板' 2>/dev/null)\" ]"
 
-step "the grid's keys: Down three times, Shift+Down twice, End, Home, then Shift+F10"
-click "$M" 700 120
+step "the grid's keys: a click on row 2, Down three times, Shift+Down twice, then End, Home, Shift+F10"
+click "$M" 450 110
 key Down Down Down
 key shift+Down shift+Down
 shot 4-keys-selection
@@ -131,15 +134,16 @@ sleep 1.5
 key Return
 sleep 2
 shot 9-ping-running
+xdotool mousemove --window "$M" 507 24 click 1
 start=$(date +%s%N)
-click "$M" 507 24
-shot 10-stopping
-for _ in $(seq 50); do
+for _ in $(seq 100); do
     ss -tn state established "( dport = :$port )" 2>/dev/null | grep -q "127.0.0.1:$port" || break
-    sleep 0.05
+    sleep 0.02
 done
 elapsed=$(( ($(date +%s%N) - start) / 1000000 ))
-echo "   connections to the silent server gone ${elapsed} ms after the click (the click and screenshot included)"
+echo "   the connections to the silent server were gone ${elapsed} ms after the click"
+shot 10-stopped-at-once
+[ "$elapsed" -lt 1000 ] || fail "停止PING took ${elapsed} ms"
 sleep 1
 shot 11-stopped
 stopProgram
