@@ -170,8 +170,11 @@ class FieldCheckWindowTest : public QObject {
         bool shownAgain = false;
         QTimer whileRunning;
         whileRunning.setInterval(5);
+        // Once row 1's answer is in and rows 2 and 3 wait for theirs.
         QObject::connect(&whileRunning, &QTimer::timeout, [&] {
-            if (server.targets().size() < 3) return;
+            if (server.targets().size() < 3 ||
+                cellStatus(program.grid().cellText(1, kPingField)) != 200)
+                return;
             whileRunning.stop();
             sinceClose.start();
             window.close();
