@@ -46,3 +46,14 @@ int wheelNotchesFor(int globalX, int globalY, const ControlRect& f, int delta) {
     if (!inside) return 0;
     return delta > 0 ? 2 : -2;
 }
+
+ControlRect ownedWindowFrame(const ControlRect& owner, int width, int height,
+                             const ControlRect& available) {
+    auto place = [](int centre, int size, int areaStart, int areaSize) {
+        const int start = centre - size / 2;
+        return std::max(areaStart, std::min(start, areaStart + areaSize - size));
+    };
+    return {place(owner.left + owner.width / 2, width, available.left, available.width),
+            place(owner.top + owner.height / 2, height, available.top, available.height), width,
+            height};
+}

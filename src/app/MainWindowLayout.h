@@ -56,3 +56,9 @@ ClientSize minimumClientSize(const MainWindowMetrics& m);
 // rectangle (borders excluded): 2 notches up for a turn away from the user, -2 otherwise, 0 when
 // the pointer is outside.
 int wheelNotchesFor(int globalX, int globalY, const ControlRect& windowFrame, int delta);
+
+// Where a window the main window owns (the designer, the entry panel) opens: centred over the
+// owner's frame, then moved as little as needed to lie wholly inside the screen's available area
+// (its top-left corner kept inside when it is larger than the area). Frames include decorations.
+ControlRect ownedWindowFrame(const ControlRect& ownerFrame, int width, int height,
+                             const ControlRect& available);

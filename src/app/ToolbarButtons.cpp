@@ -51,6 +51,6 @@ const std::string& transferIdleText() {
 const std::string& transferRunningText() {
     return GBK("立即停止");
 }
-const std::string& transferStoppingText() {
+const std::string& stoppingText() {
     return GBK("正在停止");
 }

@@ -37,4 +37,5 @@ const std::string& pingIdleText();
 const std::string& pingRunningText();
 const std::string& transferIdleText();
 const std::string& transferRunningText();
-const std::string& transferStoppingText();
+// A running check or transfer that was asked to stop and has not ended yet.
+const std::string& stoppingText();

@@ -61,6 +61,8 @@ void ToolbarCommands::toggleFindBox() {
 
 void ToolbarCommands::fieldCheck() {
     if (app_.checkRunning) {
+        // The caption says so until the run has ended and the handler below puts 开始PING back.
+        view_.setToolbarText(ToolbarButton::Ping, stoppingText());
         app_.checkStopRequested = true;
         return;
     }
@@ -95,7 +97,7 @@ void ToolbarCommands::filesDropped(const std::vector<std::string>& files) {
 
 void ToolbarCommands::importOrExport() {
     if (transferRunning()) {
-        view_.setToolbarText(ToolbarButton::ImportExport, transferStoppingText());
+        view_.setToolbarText(ToolbarButton::ImportExport, stoppingText());
         app_.transferStopRequested = true;
         return;
     }

@@ -126,6 +126,8 @@ class FieldCheck::Run {
     void checkRow(size_t slot, const RowJob& job) {
         {
             std::unique_ptr<HttpClient> client = check_.makeClient_();
+            // A stop aborts the requests in flight instead of waiting for their time limits.
+            if (client) client->abortWhen(check_.state_.stopRequested);
             for (size_t i = 0; i < job.isPing.size(); ++i) {
                 if (job.isPing[i]) {
                     int status = 0;
@@ -135,6 +137,8 @@ class FieldCheck::Run {
                             client->probeStatus(*job.addresses[i], check_.timings_.requestWait);
                     const auto elapsed =
                         std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+                    // An aborted request has no result to write; an answer that came is kept.
+                    if (status == 0 && check_.state_.stopRequested) break;
                     const FieldCheckResult result{job.row, static_cast<int>(i) + 1,
                                                   job.addresses[i].value_or(std::string()), status,
                                                   checkResultText(elapsed.count(), status)};

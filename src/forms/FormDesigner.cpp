@@ -251,8 +251,8 @@ void FormDesigner::addField() {
     c_.key = false;
     c_.fieldNames.emplace_back();
     selectField(static_cast<int>(c_.fieldNames.size()) - 1);
+    // fieldSelected puts the focus into the name box: the new field is named next.
     fieldSelected(c_.selectedField);
-    focus_ = DesignerFocus::FieldList;
 }
 
 void FormDesigner::deleteField() {

@@ -37,7 +37,7 @@ struct DesignerControls {
     int linkSelected = -1;
 };
 
-enum class DesignerFocus { None, FormName, FieldName, FieldList };
+enum class DesignerFocus { None, FormName, FieldName };
 
 // The type list's items, in order, and the type code each stands for.
 const std::vector<std::string>& designerTypeNames();

@@ -7,6 +7,7 @@
 // may be called from worker threads while the user-interface thread scrolls, selects and paints.
 // A worker's repaint draws into the canvas images under that lock; the canvases post the widget
 // updates to the user-interface thread.
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "grid/GridKeys.h"
 #include "grid/GridListFields.h"
 #include "grid/GridPointer.h"
 #include "grid/GridRow.h"
@@ -206,6 +208,10 @@ class RecordGrid : public ListGrid {
     // The widths autoFitColumns gives a column for its title and for the cell of row pos.
     int titleFitWidth(int column) const;
     int cellFitWidth(size_t pos, int column) const;
+    // The data font's advance of every Latin character, measured once; a double-byte character
+    // takes a glyph's width.
+    void measureCharacterWidths();
+    int drawnTextWidth(std::string_view text) const;
     void decideBars();
     // What a bar scrolls: rows for the vertical one, columns for the horizontal one.
     bool isVertical(const ScrollBar& bar) const { return &bar == &vBar_; }
@@ -261,6 +267,7 @@ class RecordGrid : public ListGrid {
     std::thread::id canvasThread_ = std::this_thread::get_id();
     int glyphWidth_ = 0;
     int glyphHeight_ = 0;
+    std::array<uint8_t, 128> latinWidths_{};
     std::string dataFontName_;
     int dataFontSize_ = 11;
     RowSelection selection_;
@@ -274,6 +281,9 @@ class RecordGrid : public ListGrid {
     int resizeStartWidth_ = 0;
     int hoverColumn_ = 0;
     int pressRow_ = 0;
+    int currentRow_ = 0;
+    int anchorRow_ = 0;  // where a Shift selection by the keys started
+    int currentColumn_ = 1;
 
     // ---- Sorting (RecordGridSort.cpp) and pointer handling (RecordGridPointer.cpp) ----
   public:
@@ -314,6 +324,22 @@ class RecordGrid : public ListGrid {
     void hBarPointerMoved(int x, int y);
     void hBarRightPressed(int x, int y);
     void hBarRightReleased();
+
+    // ---- The keyboard (RecordGridKeys.cpp) ----
+    // The cell the keyboard works on: the last clicked, its row moved by the keys. The current row
+    // is a selected one (the first selected when the last clicked is not), 0 when none is.
+    void setCurrentCell(int row, int column);
+    int currentRow() const;
+    int currentColumn() const;
+    // Moves the current row and keeps it in view; extend selects from where the Shift selection
+    // started. The entry panel takes the record as after a click.
+    void keyPressed(GridKey key, bool extend);
+    // The selected rows whole, as Alt+right-click copies them; false when none is selected.
+    bool copySelectedRows();
+    // What the current cell offers: its copy, its row's copy, and for a link its copy and opening.
+    std::vector<CellCommand> cellCommands() const;
+    CellPlace currentCellPlace() const;
+    void runCellCommand(CellCommand command);
 
   private:
     void refreshTooltip(int column, int row);

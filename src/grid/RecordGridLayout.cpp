@@ -7,6 +7,7 @@
 #include "grid/GridPaintBatch.h"
 #include "grid/NullCanvas.h"
 #include "grid/RecordGrid.h"
+#include "platform/GbkText.h"
 #include "platform/TextCodec.h"
 
 namespace {
@@ -55,6 +56,7 @@ void RecordGrid::attach(const GridCanvases& canvases, TooltipHost* tooltipHost,
     rowHeight_ = std::max(rowHeight_, kIconHeight + 4);
     glyphWidth_ = measureGlyphWidth(dataFontName_, dataFontSize_, false);
     glyphHeight_ = measureGlyphHeight(dataFontName_, dataFontSize_, false);
+    measureCharacterWidths();
     rowHeight_ = std::max(rowHeight_, glyphWidth_ + 4);
 }
 
@@ -77,6 +79,28 @@ int RecordGrid::measureGlyphHeight(const std::string& fontName, int pointSize, b
     PaintBatch batch(*this);
     dataCanvas_->setFont(fontName, pointSize, bold);
     return dataCanvas_->textHeight(GBK("中"));
+}
+
+void RecordGrid::measureCharacterWidths() {
+    PaintBatch batch(*this);
+    // Sixteen in a row, so that a fraction of a pixel in each is counted, rounded up.
+    constexpr int kRun = 16;
+    for (int c = 0; c < 128; ++c) {
+        const int run =
+            c < 32 ? 0 : dataCanvas_->textWidth(std::string(kRun, static_cast<char>(c)));
+        latinWidths_[static_cast<size_t>(c)] =
+            static_cast<uint8_t>(std::min(255, (run + kRun - 1) / kRun));
+    }
+}
+
+int RecordGrid::drawnTextWidth(std::string_view text) const {
+    int width = 0;
+    for (size_t p = 0, length = 0; p < text.size(); p += length) {
+        length = charLengthAt(text, p);
+        const auto byte = static_cast<unsigned char>(text[p]);
+        width += length == 1 && byte < 128 ? latinWidths_[byte] : glyphWidth_;
+    }
+    return width;
 }
 
 int RecordGrid::containerLeft() const {
@@ -259,13 +283,19 @@ int RecordGrid::rowAt(int y) const {
 
 // Column widths.
 
+// Fitted widths are at least what the byte counts give, and wide enough for the text as the font
+// draws it: a title keeps 10 pixels beside it, a cell the 12 its drawing leaves.
 int RecordGrid::titleFitWidth(int column) const {
-    return static_cast<int>(columns_[column - 1].title.size()) * kTitleBytePixels + 10;
+    const std::string& title = columns_[column - 1].title;
+    return std::max(static_cast<int>(title.size()) * kTitleBytePixels + 10,
+                    headerCanvas_->textWidth(title) + 10);
 }
 
 int RecordGrid::cellFitWidth(size_t pos, int column) const {
     const double pixelsPerByte = glyphWidth_ / 2.0 + 1;
-    return truncated(rows_.cellLength(pos, column - 1) * pixelsPerByte + 10);
+    const std::string_view cell = rows_.cell(pos, column - 1);
+    const int byBytes = truncated(cell.size() * pixelsPerByte + 10);
+    return std::max(byBytes, drawnTextWidth(cell) + 12);
 }
 
 int RecordGrid::autoFitColumns(int source, int column, bool noRelayout, bool measureOnly,

@@ -78,10 +78,14 @@ void RecordGrid::dataReleased(int x, int y, int keyState) {
             }
             if (keyState == KeyState::Shift && first != 0) {
                 forRange(first, pressRow_, [&](int r) { selectRow(r); });
+                currentRow_ = pressRow_;
+                anchorRow_ = first;
             } else {
                 selectRow(pressRow_);
                 selection_.sortAscending();
+                setCurrentCell(pressRow_, 0);
             }
+            if (const int column = columnAt(x); column >= 1) currentColumn_ = column;
             scrollRows();
         }
         pressRow_ = 0;
@@ -227,6 +231,7 @@ void RecordGrid::dataCanvasRightPressed(int x, int y, int keyState) {
         const int column = columnAt(x);
         const int row = rowAt(y);
         if (column < 1 || row < 1 || column > columnCount() || row > rowCount()) return;
+        currentColumn_ = column;
         text = cellText(row, column);
     }
     if (pointerHooks_.clipboard) pointerHooks_.clipboard->setText(text);

@@ -67,10 +67,10 @@ std::string linkTarget(int32_t type, const std::string& p1, const std::string& p
     }
 }
 
-void linkValueAction(int32_t type, std::string_view value, LinkServices& services) {
+void linkValueAction(int32_t type, std::string_view value, LinkServices& services, LinkUse use) {
     if (!isLinkType(type)) return;
     std::vector<std::string> p = splitValue(value, 3);
-    if (services.keys.altDown()) {
+    if (use == LinkUse::Copy || (use == LinkUse::Click && services.keys.altDown())) {
         services.clipboard.setText(linkTarget(type, p[0], p[1], p[2]));
         services.beep.beep();
         return;

@@ -24,8 +24,13 @@ struct LinkServices {
     Keys& keys;
 };
 
-// A click on a cell whose field has this type and this stored value. With Alt held the address
-// goes to the clipboard as it is, with a beep. Otherwise, when its address part (the server of an
-// FtpLink) is not empty, it opens what linkOpening allows, or beeps: a value can never make the
-// desktop run a local program.
-void linkValueAction(int32_t type, std::string_view value, LinkServices& services);
+// What a use of a link does: a click copies while Alt is held and opens otherwise; the keyboard's
+// menu asks for one of them outright.
+enum class LinkUse { Click, Copy, Open };
+
+// A use of a cell whose field has this type and this stored value. A copy puts the address on the
+// clipboard as it is, with a beep. Opening, when its address part (the server of an FtpLink) is
+// not empty, opens what linkOpening allows, or beeps: a value can never make the desktop run a
+// local program.
+void linkValueAction(int32_t type, std::string_view value, LinkServices& services,
+                     LinkUse use = LinkUse::Click);

@@ -219,7 +219,7 @@ TEST_F(FormDesignerTest, NewFormsAndCopiesWithCtrl) {
 TEST_F(FormDesignerTest, AnAddedFieldIsStoredAsItIsWhenAMoveCommitsTheForm) {
     open();
     designer->addField();
-    EXPECT_EQ(designer->takeFocus(), DesignerFocus::FieldList);
+    EXPECT_EQ(designer->takeFocus(), DesignerFocus::FieldName);
     EXPECT_EQ(controls().typeItem, 0);
     EXPECT_EQ(controls().lengthText, "50");
     EXPECT_EQ(stored()[2].fields.size(), 2u);  // not committed yet

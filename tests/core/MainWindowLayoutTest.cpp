@@ -129,3 +129,26 @@ TEST(MainWindowLayout, TheGridKeepsItsRoomAndTheSplitterComesBackWhenTheWindowWi
     EXPECT_GE(l.grid.height, 25 + 30 + 2 * 18);
     EXPECT_EQ(l.grid.top + l.grid.height, minimum.height);
 }
+
+TEST(MainWindowLayout, AnOwnedWindowOpensOverItsOwnerWhollyOnTheScreen) {
+    const ControlRect screen{0, 0, 1280, 776};  // 1280x800 less a 24 pixel panel at the bottom
+    struct Case {
+        ControlRect owner;
+        int width, height;
+        ControlRect expected;
+    };
+    const Case cases[] = {
+        {{100, 50, 1000, 700}, 400, 300, {400, 250, 400, 300}},          // centred over the owner
+        {{700, 400, 1200, 700}, 554, 600, {1280 - 554, 176, 554, 600}},  // owner off the corner
+        {{-500, -300, 800, 600}, 300, 200, {0, 0, 300, 200}},            // owner off the top left
+        {{0, 0, 1280, 776}, 554, 900, {363, 0, 554, 900}},               // taller than the area
+        {{1400, 900, 400, 300}, 200, 100, {1080, 676, 200, 100}},        // owner wholly off screen
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.owner.left << "," << c.owner.top);
+        EXPECT_EQ(ownedWindowFrame(c.owner, c.width, c.height, screen), c.expected);
+    }
+    const ControlRect secondScreen{1280, 0, 1920, 1080};
+    EXPECT_EQ(ownedWindowFrame({1200, 0, 400, 400}, 300, 300, secondScreen),
+              (ControlRect{1280, 50, 300, 300}));
+}

@@ -1,6 +1,7 @@
 // 开始PING on the real window against a loopback server: the question, the busy button, the tree
 // disabled, other commands, the entry panel's writes and dropped files refused, a stop half-way,
 // and the results kept across a restart.
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -51,9 +52,11 @@ class FieldCheckWindowTest : public QObject {
     void initTestCase() { installFontSubstitutes(); }
 
     void aRunStoppedHalfWayKeepsItsResultsAcrossARestart() {
+        // Rows 1 to 3 are answered, rows 4 to 8 never: they are in flight when the stop comes.
         LoopbackHttpServer server([](const std::string& target) -> LoopbackReply {
-            if (target == "/moved") return {.status = 301, .delay = 1s, .location = "/elsewhere"};
-            return {.delay = 1s};
+            if (target == "/moved") return {.status = 301, .location = "/elsewhere"};
+            if (target == "/2" || target == "/3") return {};
+            return {.neverAnswer = true};
         });
         const std::string host = "127.0.0.1:" + std::to_string(server.port());
         ProgramUnderTest program;
@@ -85,13 +88,14 @@ class FieldCheckWindowTest : public QObject {
             file.write("title\nq,x\n");
         }
         bool treeEnabledDuringRun = true;
-        QString pingTextDuringRun;
-        // Once the first five rows wait for their answers: another command is refused, then the
-        // check's own button asks it to stop.
+        QString pingTextDuringRun, pingTextWhileStopping;
+        QElapsedTimer sinceStop;
+        // Once every row was asked for, the last five waiting for their answers: another command
+        // is refused, then the check's own button asks it to stop.
         QTimer whileRunning;
         whileRunning.setInterval(5);
         QObject::connect(&whileRunning, &QTimer::timeout, [&] {
-            if (server.targets().size() < 5) return;
+            if (server.targets().size() < 8) return;
             whileRunning.stop();
             treeEnabledDuringRun = program.window().treeView()->isEnabled();
             pingTextDuringRun = toolbar.button(ToolbarButton::Ping)->text();
@@ -101,7 +105,9 @@ class FieldCheckWindowTest : public QObject {
             // A drop is handled once the drag has ended: let it through before the stop.
             dropFiles(program.window().dataCanvas()->widget(), {dropped});
             QCoreApplication::processEvents();
+            sinceStop.start();
             toolbar.click(ToolbarButton::Ping);
+            pingTextWhileStopping = toolbar.button(ToolbarButton::Ping)->text();
         });
         whileRunning.start();
         program.dialogs.expectMessage(pingQuestion(), MessageIcon::Exclamation, MessageAnswer::Ok);
@@ -110,8 +116,12 @@ class FieldCheckWindowTest : public QObject {
                                           MessageIcon::Exclamation);
         toolbar.click(ToolbarButton::Ping);
 
+        // The requests in flight were aborted, not waited for until their time ran out.
+        QVERIFY(sinceStop.isValid());
+        QVERIFY2(sinceStop.elapsed() < 1000, qPrintable(QString::number(sinceStop.elapsed())));
         QVERIFY(!treeEnabledDuringRun);
         QCOMPARE(pingTextDuringRun, toQString(GBK("停止PING")));
+        QCOMPARE(pingTextWhileStopping, toQString(GBK("正在停止")));
         QCOMPARE(toolbar.button(ToolbarButton::Ping)->text(), toQString(GBK("开始PING")));
         QVERIFY(program.window().treeView()->isEnabled());
         QVERIFY(!program.context().checkRunning);
@@ -125,13 +135,68 @@ class FieldCheckWindowTest : public QObject {
                 s.push_back(cellStatus(program.grid().cellText(r, kPingField)));
             return s;
         };
-        const std::vector<int> expected = {301, 200, 200, 200, 200, -1, -1, -1};
+        const std::vector<int> expected = {301, 200, 200, -1, -1, -1, -1, -1};
         QCOMPARE(statuses(), expected);
 
         program.restart();
         QCOMPARE(program.grid().rowCount(), 8);
         QCOMPARE(statuses(), expected);
         CHECK_DIALOGS(program);
+    }
+
+    void closingDuringACheckEndsItAtOnceKeepingWhatCame() {
+        LoopbackHttpServer server([](const std::string& target) -> LoopbackReply {
+            if (target == "/1") return {};
+            return {.neverAnswer = true};
+        });
+        const std::string host = "127.0.0.1:" + std::to_string(server.port());
+        ProgramUnderTest program;
+        program.start();
+        MainWindow& window = program.window();
+        window.toolbar()->click(ToolbarButton::NewList);
+        RecordTable& table = *program.context().tables;
+        table.beginBatch();
+        for (int r = 1; r <= 3; ++r) {
+            table.addBlankRecord();
+            table.write(1, std::string("p"));
+            table.write(kIpField, host + "/" + std::to_string(r));
+        }
+        QVERIFY(table.commitBatch());
+        program.context().treeNavigation.lastOpenedListNode = TreeNavigation::kReloadList;
+        program.tree().select(-1);
+        program.tree().select(0);
+
+        QElapsedTimer sinceClose;
+        bool shownAgain = false;
+        QTimer whileRunning;
+        whileRunning.setInterval(5);
+        // Once row 1's answer is in and rows 2 and 3 wait for theirs.
+        QObject::connect(&whileRunning, &QTimer::timeout, [&] {
+            if (server.targets().size() < 3 ||
+                cellStatus(program.grid().cellText(1, kPingField)) != 200)
+                return;
+            whileRunning.stop();
+            sinceClose.start();
+            window.close();
+            // A second start asks the closing window to come back: it stays closed.
+            window.bringToFront();
+            shownAgain = window.isVisible();
+        });
+        whileRunning.start();
+        program.dialogs.expectMessage(pingQuestion(), MessageIcon::Exclamation, MessageAnswer::Ok);
+        window.toolbar()->click(ToolbarButton::Ping);
+        QVERIFY(sinceClose.isValid());
+        QVERIFY2(sinceClose.elapsed() < 1000, qPrintable(QString::number(sinceClose.elapsed())));
+        QVERIFY(!shownAgain);
+        QVERIFY(!window.isVisible());
+        CHECK_DIALOGS(program);
+
+        // Row 1's answer was committed; rows 2 and 3 never answered and hold nothing.
+        program.restart();
+        std::vector<int> statuses;
+        for (int r = 1; r <= program.grid().rowCount(); ++r)
+            statuses.push_back(cellStatus(program.grid().cellText(r, kPingField)));
+        QCOMPARE(statuses, (std::vector<int>{200, -1, -1}));
     }
 };
 

@@ -3,9 +3,11 @@
 // the grid, the tree and the disk is checked.
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 #include <set>
 
@@ -173,6 +175,37 @@ class TransferWindowTest : public QObject {
         dropFiles(window.dataCanvas()->widget(), {files.filePath("a.csv")});
         QTest::qWait(50);
         QCOMPARE(program.grid().rowCount(), 0);
+        CHECK_BOXES();
+    }
+
+    void closingDuringAnImportEndsItAtOnceKeepingWhatCame() {
+        QTemporaryDir files;
+        QByteArray lines = "t\n";
+        for (int i = 0; i < 400000; ++i) lines += "p,r" + QByteArray::number(i) + "\n";
+        writeBytes(files.filePath("big.csv"), lines);
+        ProgramUnderTest program;
+        program.start();
+        MainWindow& window = program.window();
+        window.toolbar()->click(ToolbarButton::NewList);
+        QElapsedTimer sinceClose;
+        int rowsAtClose = 0;
+        QTimer whileImporting;
+        whileImporting.setInterval(5);
+        QObject::connect(&whileImporting, &QTimer::timeout, [&] {
+            if (program.grid().rowCount() < 1000) return;
+            whileImporting.stop();
+            rowsAtClose = program.grid().rowCount();
+            sinceClose.start();
+            window.close();
+        });
+        whileImporting.start();
+        window.filesDropped({files.filePath("big.csv")});
+        QVERIFY(sinceClose.isValid());
+        QVERIFY2(sinceClose.elapsed() < 1000, qPrintable(QString::number(sinceClose.elapsed())));
+        program.restart();
+        const int kept = program.context().tables->recordCount();
+        QVERIFY2(kept >= rowsAtClose && kept < 400000, qPrintable(QString::number(kept)));
+        QCOMPARE(program.grid().rowCount(), kept);
         CHECK_BOXES();
     }
 };

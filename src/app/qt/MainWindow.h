@@ -11,6 +11,8 @@
 
 struct AppContext;
 class ComboDropDown;
+class QKeyEvent;
+class QMenu;
 class EntryPanelWindow;
 class FormDesignerWindow;
 class Exporter;
@@ -65,6 +67,8 @@ class MainWindow : public QMainWindow, public MainWindowView {
     // The designer and the entry panel while they are open, else null.
     FormDesignerWindow* formDesigner() const;
     EntryPanelWindow* entryPanel() const;
+    // The menu of the grid's current cell that the context-menu key and Shift+F10 show.
+    std::unique_ptr<QMenu> cellMenu();
 
     // MainWindowView
     DropDownList& formSelector() override;
@@ -92,6 +96,10 @@ class MainWindow : public QMainWindow, public MainWindowView {
     void restoreLayoutSettings();
     void attachGrid();
     void bindTree();
+    // The grid's keys, Enter and F3 in the find box (MainWindowKeys.cpp).
+    void bindKeys();
+    bool gridKeyPressed(QKeyEvent* event);
+    void showCellMenu();
     // The toolbar's 开始PING: returns when the check has finished or stopped.
     void runFieldCheck();
     void routeWheel(QEvent* event);

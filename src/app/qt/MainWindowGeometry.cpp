@@ -2,6 +2,7 @@
 // wheel anywhere over the window scrolls the grid, and pointer moves and releases on the window's
 // own surface reach the grid so that drags go on outside the canvases.
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTreeView>
 #include <QWheelEvent>
@@ -82,6 +83,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     const bool dragEvent =
         type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop;
     if (dragEvent && data_ && watched == data_->widget() && dataCanvasDropEvent(event)) return true;
+    if (type == QEvent::KeyPress && header_ && watched == header_->widget() &&
+        gridKeyPressed(static_cast<QKeyEvent*>(event)))
+        return true;
     if (event->type() == QEvent::Wheel && watched == formSelector_ && !formSelector_->hasFocus())
         return true;
     if (watched == client_ &&

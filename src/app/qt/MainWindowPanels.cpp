@@ -1,7 +1,11 @@
 // The windows the main window owns beside itself: the form designer and the entry panel. Each is
-// opened once; a second request brings the open one to the front.
+// opened once, over the main window and wholly on its screen; a second request brings the open one
+// to the front.
+#include <QScreen>
+
 #include "app/AppContext.h"
 #include "app/FormSelector.h"
+#include "app/MainWindowLayout.h"
 #include "app/qt/ComboDropDown.h"
 #include "app/qt/MainWindow.h"
 #include "entry/qt/EntryPanelWindow.h"
@@ -9,6 +13,24 @@
 #include "platform/qt/QtDesktopServices.h"
 
 namespace {
+
+ControlRect controlRect(const QRect& r) {
+    return {r.x(), r.y(), r.width(), r.height()};
+}
+
+// Before it is shown a window's frame is not known: the owner's decorations stand in for its own,
+// both coming from the same window manager.
+void placeOver(QWidget* owned, QWidget* owner) {
+    QScreen* screen = owner->screen();
+    if (!screen) return;
+    const QRect ownerFrame = owner->frameGeometry();
+    const QSize decorations = ownerFrame.size() - owner->geometry().size();
+    const QSize frame = owned->size() + decorations;
+    const ControlRect place =
+        ownedWindowFrame(controlRect(ownerFrame), frame.width(), frame.height(),
+                         controlRect(screen->availableGeometry()));
+    owned->move(place.left, place.top);
+}
 
 void bringUp(QWidget* window) {
     window->show();
@@ -35,13 +57,17 @@ void MainWindow::openFormDesigner() {
                 fillFormSelector(*formSelectorList_, context_.formLibrary, index, select);
             },
             this);
+        placeOver(designer_, this);
     }
     bringUp(designer_);
 }
 
 void MainWindow::openEntryPanel() {
     // An open panel keeps what the user has typed into it.
-    if (!entryPanel_) entryPanel_ = new EntryPanelWindow(context_, dialogs_, this);
+    if (!entryPanel_) {
+        entryPanel_ = new EntryPanelWindow(context_, dialogs_, this);
+        placeOver(entryPanel_, this);
+    }
     bringUp(entryPanel_);
 }
 

@@ -13,6 +13,7 @@ bool Program::start(const std::string& runDirectory) {
         return false;
 
     AppContext& context = *context_;
+    dialogs_.setDefaultTitle(productTitle());
     context.settings.setDialogs(&dialogs_);
     context.settings.setYieldToUi([] { QCoreApplication::processEvents(); });
     keepProgramFolderPrivate(context);

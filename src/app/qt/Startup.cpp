@@ -9,6 +9,7 @@
 #include "cli/qt/TerminalStart.h"
 #include "platform/TextCodec.h"
 #include "platform/qt/Fonts.h"
+#include "platform/qt/QtTranslations.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ int startProgram(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     installFontSubstitutes();
+    installQtTranslations();
     const DataFolder folder = dataFolderOf(line);
     if (folder.path.empty()) {
         std::cerr << "listaro: " << folder.problem << "\n";

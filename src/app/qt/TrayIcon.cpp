@@ -6,15 +6,27 @@
 #include <QSystemTrayIcon>
 #include <QWidget>
 
-TrayIcon::TrayIcon(QWidget* window, EventHandler handler)
-    : QObject(window), handler_(std::move(handler)) {}
+TrayIcon::TrayIcon(QWidget* window, EventHandler handler, std::function<bool()> trayAvailable)
+    : QObject(window), handler_(std::move(handler)), trayAvailable_(std::move(trayAvailable)) {
+    retry_.setInterval(kRetryInterval);
+    connect(&retry_, &QTimer::timeout, this, [this] { show(tooltip_); });
+}
 
 TrayIcon::~TrayIcon() {
     remove();
 }
 
+std::function<bool()> TrayIcon::defaultTrayAvailable() {
+    return [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
+}
+
 bool TrayIcon::show(const QString& tooltip) {
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) return false;
+    tooltip_ = tooltip;
+    if (!trayAvailable_()) {
+        if (!retry_.isActive()) retry_.start();
+        return false;
+    }
+    retry_.stop();
     if (!icon_) {
         icon_ = new QSystemTrayIcon(QIcon(":/icons/program.svg"), this);
         // Queued: the click is handled once the icon's own mouse handler has returned, since the
@@ -34,6 +46,7 @@ bool TrayIcon::show(const QString& tooltip) {
 }
 
 void TrayIcon::remove() {
+    retry_.stop();
     if (icon_) icon_->hide();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QCursor>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -9,6 +10,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QToolButton>
+#include <algorithm>
 
 #include "entry/EntryChecks.h"
 #include "entry/qt/GbkLengthValidator.h"
@@ -30,7 +32,8 @@ QRect rectOf(const EntryRect& r) {
 }  // namespace
 
 EntryPanelWindow::EntryPanelWindow(AppContext& app, Dialogs& dialogs, QWidget* owner)
-    : QWidget(owner, Qt::Window) {
+    // A dialog to the window manager: kept above its owner, whatever is clicked there.
+    : QWidget(owner, Qt::Dialog) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(toQString(GBK("数据录入面板 - 点击主界面记录可以传值到本面板")));
     setFixedWidth(EntryMetrics::kDesignedWidth);
@@ -56,11 +59,14 @@ QWidget* EntryPanelWindow::makeInput(const EntryInput& wanted) {
     if (wanted.checkBox) return new QCheckBox(QStringLiteral("OK"), this);
     if (wanted.multiLine) {
         auto* box = new QPlainTextEdit(this);
+        // Before the box's own handling, which would take Ctrl+Enter for a line break.
+        box->installEventFilter(this);
         box->setPlaceholderText(toQString(wanted.hint));
         box->setTabChangesFocus(true);
         return box;
     }
     auto* box = new QLineEdit(this);
+    box->installEventFilter(this);
     box->setPlaceholderText(toQString(wanted.hint));
     if (wanted.mode == EntryInputMode::IntegerOnly)
         box->setValidator(new QRegularExpressionValidator(QRegularExpression("-?[0-9]*"), box));
@@ -117,6 +123,49 @@ void EntryPanelWindow::showLayout(const EntryLayout& layout) {
     // The first box takes the typing, as the user expects of a fresh form.
     if (!inputs_.empty()) inputs_.front()->setFocus();
     activateWindow();
+}
+
+namespace {
+
+bool isEnter(const QKeyEvent& key) {
+    return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+}
+
+bool isCtrlEnter(const QKeyEvent& key) {
+    return isEnter(key) && (key.modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
+}
+
+}  // namespace
+
+void EntryPanelWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    // From the controls that leave Ctrl+Enter to their window: buttons, check boxes.
+    if (isCtrlEnter(*event)) {
+        panel_->enterRecord();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool EntryPanelWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+    const auto& key = *static_cast<QKeyEvent*>(event);
+    if (isCtrlEnter(key)) {
+        panel_->enterRecord();
+        return true;
+    }
+    // Enter in a one-line box goes on to the next box, as Tab does, and from the last to 录入.
+    const auto at = std::find(inputs_.begin(), inputs_.end(), watched);
+    if (isEnter(key) && !(key.modifiers() & Qt::ControlModifier) && at != inputs_.end() &&
+        qobject_cast<QLineEdit*>(*at)) {
+        QWidget* next = at + 1 == inputs_.end() ? enter_ : *(at + 1);
+        next->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 std::string EntryPanelWindow::inputText(int input) const {

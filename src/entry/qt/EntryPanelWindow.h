@@ -33,6 +33,11 @@ class EntryPanelWindow : public QWidget, private EntryPanelView {
     // The menu a key button pops up, its actions the key values; choosing one fills the boxes.
     std::unique_ptr<QMenu> keyValueMenu(int button);
 
+  protected:
+    // Esc closes the panel; Ctrl+Enter is 录入 anywhere in it.
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     int clientWidth() const override;
     void showLayout(const EntryLayout& layout) override;

@@ -56,7 +56,8 @@ FormDesignerWindow::FormDesignerWindow(FormLibrary& library, SettingsStore& sett
                                        Dialogs& dialogs, Keys& keys, std::string messageTitle,
                                        std::function<void(int, bool)> fillFormSelector,
                                        QWidget* owner)
-    : QWidget(owner, Qt::Window),
+    // A dialog to the window manager: kept above its owner, whatever is clicked there.
+    : QWidget(owner, Qt::Dialog),
       designer_(std::make_unique<FormDesigner>(library, settings, dialogs, std::move(messageTitle),
                                                std::move(fillFormSelector))),
       keys_(keys) {
@@ -145,6 +146,14 @@ bool FormDesignerWindow::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+void FormDesignerWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void FormDesignerWindow::run(const std::function<void()>& handler) {
     // Setting the controls below emits their signals; those are the program's own, not the user's.
     if (showing_) return;
@@ -188,9 +197,6 @@ void FormDesignerWindow::showState() {
             break;
         case DesignerFocus::FieldName:
             fieldName_->setFocus();
-            break;
-        case DesignerFocus::FieldList:
-            fieldList_->setFocus();
             break;
         case DesignerFocus::None:
             break;

@@ -46,6 +46,8 @@ class FormDesignerWindow : public QWidget {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Esc closes the designer.
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void buildControls();

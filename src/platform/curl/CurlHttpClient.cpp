@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <mutex>
 
 #include "platform/ProbeAddress.h"
@@ -12,6 +13,8 @@ namespace {
 
 // Name resolution and connection together; sending and receiving are bounded by the whole wait.
 constexpr long kConnectTimeoutMs = 10000;
+// The longest a stop waits for curl to look at it again.
+constexpr int kStopPollMs = 50;
 
 struct StatusLine {
     int status = 0;
@@ -38,21 +41,29 @@ size_t discardBody(char*, size_t size, size_t count, void*) {
     return size * count;
 }
 
+// Curl's progress callback: non-zero aborts the transfer.
+int abortOnStop(void* stopped, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return (*static_cast<const std::function<bool()>*>(stopped))() ? 1 : 0;
+}
+
 }  // namespace
 
 CurlHttpClient::CurlHttpClient() {
     static std::once_flag initialised;
     std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     handle_ = curl_easy_init();
+    multi_ = curl_multi_init();
 }
 
 CurlHttpClient::~CurlHttpClient() {
+    if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
     if (handle_) curl_easy_cleanup(static_cast<CURL*>(handle_));
 }
 
 int CurlHttpClient::probeStatus(const std::string& address, std::chrono::milliseconds wait) {
     auto* curl = static_cast<CURL*>(handle_);
-    if (!curl) return 0;
+    auto* multi = static_cast<CURLM*>(multi_);
+    if (!curl || !multi || stopped()) return 0;
     const std::string url = normaliseProbeAddress(address);
     if (url.empty()) return 0;
     StatusLine line;
@@ -73,7 +84,18 @@ int CurlHttpClient::probeStatus(const std::string& address, std::chrono::millise
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, takeStatusLine);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &line);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discardBody);
-    curl_easy_perform(curl);
+    const std::function<bool()> isStopped = [this] { return stopped(); };
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, abortOnStop);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &isStopped);
+    if (curl_multi_add_handle(multi, curl) != CURLM_OK) return 0;
+    int running = 1;
+    while (running > 0 && !stopped()) {
+        if (curl_multi_perform(multi, &running) != CURLM_OK) break;
+        if (running > 0 && curl_multi_poll(multi, nullptr, 0, kStopPollMs, nullptr) != CURLM_OK)
+            break;
+    }
+    curl_multi_remove_handle(multi, curl);
     return line.status;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
-// HttpClient on libcurl: one easy handle per client, kept for the client's life.
+// HttpClient on libcurl: one easy handle per client, kept for the client's life, driven through a
+// multi handle of its own so that a stop is seen between short waits as well as by curl's progress
+// callback.
 #include "platform/HttpClient.h"
 
 class CurlHttpClient : public HttpClient {
@@ -13,6 +15,7 @@ class CurlHttpClient : public HttpClient {
 
   private:
     void* handle_;  // CURL*
+    void* multi_;   // CURLM*
 };
 
 HttpClientFactory curlHttpClientFactory();
