@@ -9,9 +9,8 @@ set -euo pipefail
 export LC_ALL=C.UTF-8
 source "$(dirname "$0")/lib-xtrial.sh"
 trialFolders "$@"
-run="$(mktemp -d)"
-removeAtExit+=("$run")
-cp "$build/listaro" "$run/"
+trialProgramFolder
+run="$work"
 
 # A server that accepts every connection and never says a word.
 port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
