@@ -8,7 +8,16 @@
 // Bytes of the character starting at pos: 1 for a byte below 0x80 (CR and LF each count alone),
 // 4 for a GB18030 four-byte sequence, otherwise 2; a lead byte at the very end, or followed by a
 // byte below 0x30 (a control byte such as CR or LF, which no GBK character holds), gives 1.
-size_t charLengthAt(std::string_view text, size_t pos);
+// Inline: every parser and cutter walks text with it, a character at a time.
+inline size_t charLengthAt(std::string_view text, size_t pos) {
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[pos + i]); };
+    if (byte(0) < 0x80 || pos + 1 >= text.size() || byte(1) < 0x30) return 1;
+    // The second byte first: it rules out the common two-byte characters at once.
+    const bool fourBytes = byte(1) <= 0x39 && pos + 3 < text.size() && byte(0) >= 0x81 &&
+                           byte(0) <= 0xFE && byte(2) >= 0x81 && byte(2) <= 0xFE &&
+                           byte(3) >= 0x30 && byte(3) <= 0x39;
+    return fourBytes ? 4 : 2;
+}
 
 // Characters in text: a CR LF pair is one, a lead byte at the very end is not counted.
 int characterCount(std::string_view text);

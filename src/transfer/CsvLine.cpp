@@ -27,6 +27,12 @@ size_t ordinaryRunEnd(std::string_view line, size_t p) {
     return std::min(p, n);
 }
 
+// Where the run of characters inside double quotes from p ends: at the next double quote, found
+// by bytes, as no GBK or GB18030 character holds its byte.
+size_t doubleQuotedRunEnd(std::string_view line, size_t p) {
+    return std::min(line.find('"', p), line.size());
+}
+
 // The values of one text: those beyond the limit are counted, not kept.
 class Values {
   public:
@@ -69,7 +75,7 @@ CsvLineShape parseCsvLine(std::string_view line, std::vector<std::string>& kept,
     for (size_t p = 0; p < n;) {
         if (!escaped) {
             // Most of a line is ordinary characters: taken a run at a time.
-            const size_t end = ordinaryRunEnd(line, p);
+            const size_t end = quote == '"' ? doubleQuotedRunEnd(line, p) : ordinaryRunEnd(line, p);
             if (end > p) {
                 if (quoted) quoted->append(line.substr(p, end - p));
                 endsWithSeparator = false;
