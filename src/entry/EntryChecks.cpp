@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <vector>
 
@@ -34,6 +35,26 @@ std::string integerProblem(std::string_view text) {
     return {};
 }
 
+// The digits a number is written with, from its first non-zero digit on, the exponent aside; a
+// zero has one.
+int significantDigits(std::string_view number) {
+    const std::string_view mantissa = number.substr(0, number.find_first_of("eE"));
+    const size_t first = mantissa.find_first_of("123456789");
+    if (first == std::string_view::npos) return 1;
+    return static_cast<int>(
+        std::count_if(mantissa.begin() + static_cast<ptrdiff_t>(first), mantissa.end(), isDigit));
+}
+
+// A decimal is stored as a single-precision float, about seven significant digits: what is
+// written must come back from it at the precision it was written with.
+std::string precisionProblem(double written, int digits) {
+    char stored[64];
+    std::snprintf(stored, sizeof stored, "%.*g", digits,
+                  static_cast<double>(static_cast<float>(written)));
+    if (numberValue(stored) == written) return {};
+    return GBK("小数只能存约 7 位有效数字，存入的将是 ") + stored;
+}
+
 // A sign, digits with at most one decimal point (at least one digit), an optional exponent: the
 // forms a decimal box shows and takes.
 std::string decimalProblem(std::string_view text) {
@@ -50,8 +71,9 @@ std::string decimalProblem(std::string_view text) {
         valid = digitsAt(text, pos) > 0;
     }
     if (!valid || pos != text.size()) return GBK("不是数字");
-    if (std::fabs(numberValue(text)) > FLT_MAX) return GBK("超出小数的范围");
-    return {};
+    const double written = numberValue(text);
+    if (std::fabs(written) > FLT_MAX) return GBK("超出小数的范围");
+    return precisionProblem(written, significantDigits(text));
 }
 
 // Positions of the character boundaries of text, 0 and its end included.

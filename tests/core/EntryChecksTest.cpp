@@ -30,6 +30,19 @@ TEST(EntryChecksTest, TypedBoxesRefuseWhatTheirTypeCannotStore) {
         {FieldType::Decimal, "1e40", false},
         {FieldType::Decimal, "1.2.3", false},
         {FieldType::Decimal, "f", false},
+        // A decimal keeps what a float keeps, about seven significant digits, as written.
+        {FieldType::Decimal, "0.1", true},
+        {FieldType::Decimal, "3.141593", true},
+        {FieldType::Decimal, "1.50", true},
+        {FieldType::Decimal, "16777216", true},
+        {FieldType::Decimal, "1000000000", true},
+        {FieldType::Decimal, "-2.5e-3", true},
+        {FieldType::Decimal, "0.000", true},
+        {FieldType::Decimal, "123456789.123", false},
+        {FieldType::Decimal, "16777217", false},
+        {FieldType::Decimal, "3.14159265", false},
+        {FieldType::Decimal, "0.10000000000001", false},
+        {FieldType::Decimal, "1e-46", false},
         {FieldType::DateTime, "", true},
         {FieldType::DateTime, "2024-3-13", true},
         {FieldType::DateTime, "2024-02-29 10:05", true},
@@ -44,6 +57,20 @@ TEST(EntryChecksTest, TypedBoxesRefuseWhatTheirTypeCannotStore) {
         SCOPED_TRACE(std::to_string(c.type) + " " + c.text);
         EXPECT_EQ(enteredTextProblem(c.type, utf8ToGbk(c.text)).empty(), c.storable);
     }
+}
+
+TEST(EntryChecksTest, ADecimalTooPreciseToStoreSaysWhatWouldBeStored) {
+    const struct {
+        const char* text;
+        const char* problem;
+    } cases[] = {
+        {"123456789.123", "小数只能存约 7 位有效数字，存入的将是 123456792"},
+        {"16777217", "小数只能存约 7 位有效数字，存入的将是 16777216"},
+        {"-3.14159265", "小数只能存约 7 位有效数字，存入的将是 -3.14159274"},
+        {"1e-46", "小数只能存约 7 位有效数字，存入的将是 0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(gbkToUtf8(enteredTextProblem(FieldType::Decimal, c.text)), c.problem) << c.text;
 }
 
 TEST(EntryChecksTest, AnEditThatDoesNotFitGoesInAsFarAsItFitsAtACharacterBoundary) {
