@@ -111,6 +111,15 @@ void FormDesigner::fieldSelected(int index) {
     loadingField_ = false;
 }
 
+std::vector<std::string> FormDesigner::fieldNameProblems() const {
+    std::vector<FieldSpec> named = fields_;
+    if (c_.selectedField != -1) named[static_cast<size_t>(c_.selectedField)].name = c_.fieldName;
+    std::vector<std::string> problems;
+    for (size_t i = 0; i < named.size(); ++i)
+        problems.push_back(fieldNameProblem(named[i].name, named, static_cast<int>(i)));
+    return problems;
+}
+
 void FormDesigner::typeSelected(int item) {
     c_.typeItem = item >= 0 && item < kTypeCount ? item : 0;
     c_.lengthEnabled = c_.typeItem == 0;

@@ -59,6 +59,9 @@ class FormDesigner {
 
     const DesignerControls& controls() const { return c_; }
     const std::vector<FieldSpec>& designerFields() const { return fields_; }
+    // For each field, why its name cannot be stored, or empty when it can: the name being typed
+    // for the field on show, the stored name for the others. A clash marks both of its fields.
+    std::vector<std::string> fieldNameProblems() const;
     // The control the last handlers gave the focus, once: the window moves it there.
     DesignerFocus takeFocus() { return std::exchange(focus_, DesignerFocus::None); }
 

@@ -271,3 +271,30 @@ TEST_F(FormDesignerTest, NamesThatCannotBeStoredAreMarkedAndTheLastGoodOneStays)
         EXPECT_EQ(stored()[2].name, c.storable ? c.typed : before);
     }
 }
+
+TEST_F(FormDesignerTest, EveryFieldWhoseNameClashesIsMarkedAsSoonAsANameChanges) {
+    // Two fields of one name, as an older settings file may hold them.
+    library = {{"D", {textField("x"), textField("x"), textField("y")}}};
+    saveLibrary(library, settings, 0);
+    open();
+    const struct {
+        int field;
+        const char* typed;
+        std::vector<bool> marked;
+    } steps[] = {
+        {0, "x", {true, true, false}},
+        {1, "z", {false, false, false}},  // the other one renamed away
+        {2, "x", {true, false, true}},    // renamed to another field's name
+        {2, "w", {false, false, false}},
+        {0, "", {true, false, false}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::to_string(step.field) + " " + step.typed);
+        designer->fieldSelected(step.field);
+        designer->fieldNameEdited(step.typed);
+        std::vector<bool> marked;
+        for (const std::string& problem : designer->fieldNameProblems())
+            marked.push_back(!problem.empty());
+        EXPECT_EQ(marked, step.marked);
+    }
+}

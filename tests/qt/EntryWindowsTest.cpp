@@ -134,6 +134,28 @@ class EntryWindowsTest : public QObject {
         CHECK_DIALOGS(program);
     }
 
+    void aNameClashMarksBothFieldsInTheListAtOnce() {
+        ProgramUnderTest program;
+        startWithForms(
+            program, {{"C", {field("c1", FieldType::Text, 20), field("c2", FieldType::Text, 20)}}},
+            0);
+        program.window().toolbar()->click(ToolbarButton::FormDesigner);
+        FormDesignerWindow* designer = program.window().formDesigner();
+        QVERIFY(designer);
+        QListWidget* fields = designer->fieldList();
+        fields->setCurrentRow(1);
+        auto marked = [&](int row) { return fields->item(row)->foreground().color() == Qt::red; };
+        designer->fieldNameBox()->selectAll();
+        QTest::keyClicks(designer->fieldNameBox(), "c1");
+        QVERIFY(marked(0));
+        QVERIFY(marked(1));
+        QCOMPARE(fields->item(0)->toolTip(), q("已有同名的字段，字段名不能重复！"));
+        QTest::keyClick(designer->fieldNameBox(), Qt::Key_Backspace);
+        QVERIFY(!marked(0));
+        QVERIFY(!marked(1));
+        CHECK_DIALOGS(program);
+    }
+
     void deletingEveryFormLeavesNothingToEdit() {
         ProgramUnderTest program;
         program.start();

@@ -43,6 +43,15 @@ void showItems(QListWidget* list, const std::vector<std::string>& texts, int sel
     list->setCurrentRow(selected);
 }
 
+// Shows the items whose names cannot be stored in red, with the reason as their tooltip.
+void markItems(QListWidget* list, const std::vector<std::string>& problems) {
+    for (int i = 0; i < list->count() && i < static_cast<int>(problems.size()); ++i) {
+        const std::string& problem = problems[static_cast<size_t>(i)];
+        list->item(i)->setForeground(problem.empty() ? QBrush() : QBrush(Qt::red));
+        list->item(i)->setToolTip(toQString(problem));
+    }
+}
+
 // Sets a box's text where it differs (keeping the caret) and marks a name that cannot be stored.
 void showText(QLineEdit* box, const std::string& text, const std::string& problem = {}) {
     const QString wanted = toQString(text);
@@ -169,6 +178,7 @@ void FormDesignerWindow::showState() {
     formName_->setEnabled(c.formEnabled);
     deleteForm_->setEnabled(c.formEnabled);
     showItems(fieldList_, c.fieldNames, c.selectedField);
+    markItems(fieldList_, designer_->fieldNameProblems());
     showText(fieldName_, c.fieldName, c.fieldNameProblem);
     type_->setCurrentIndex(c.typeItem);
     key_->setChecked(c.key);
