@@ -124,6 +124,7 @@ void Importer::importFiles(std::vector<std::string> files, bool fromDialog) {
     summary.failure = failure_;
     // The window is gone: nobody would see a message, and it would keep the program alive.
     if (closing_) return;
+    if (ended_) ended_();
     dialogs_.showMessage(summary.text(), productTitle_,
                          summary.warns() ? MessageIcon::Exclamation : MessageIcon::Information);
 }

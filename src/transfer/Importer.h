@@ -44,6 +44,10 @@ class Importer {
         afterFailedWrite_ = std::move(afterFailedWrite);
     }
 
+    // Called once the import has ended, before its message is shown: the window stops showing
+    // it as running while the message is open.
+    void setEnded(std::function<void()> ended) { ended_ = std::move(ended); }
+
     // Imports the files in order, or those chosen in the open dialog when fromDialog.
     void importFiles(std::vector<std::string> files, bool fromDialog);
     // The window is going: an import running ends at once, without a message.
@@ -67,6 +71,7 @@ class Importer {
     const std::string& productTitle_;
     UiYield yieldToUi_;
     std::function<void()> afterFailedWrite_;
+    std::function<void()> ended_;
     ImportLimits limits_;
     std::function<void(int, int64_t)> progress_;
 

@@ -74,9 +74,16 @@ class TransferWindowTest : public QObject {
                        (title + "\"东方\",\"a.cn\"\r\n\"淺\"\"東\",\"B.cn\"\r\n").toStdString())));
         writeBytes(files.filePath("utf8.csv"), (title + QString::fromUtf8("西湖,c.cn\n")).toUtf8());
         program.dialogs.expectMessage(GBK("已导入 3 条记录。"), MessageIcon::Information);
+        std::string captionWithSummary;
+        program.dialogs.onShown = [&] {
+            captionWithSummary = window.toolbarText(ToolbarButton::ImportExport);
+        };
         dropFiles(window.dataCanvas()->widget(),
                   {files.filePath("gbk.csv"), files.filePath("utf8.csv")});
         QTRY_COMPARE(program.grid().rowCount(), 3);
+        // The import has ended while its summary is open: the button says so.
+        QTRY_COMPARE(captionWithSummary, transferIdleText());
+        program.dialogs.onShown = {};
         QCOMPARE(column(program.grid(), 1),
                  (QStringList{QString::fromUtf8("东方"), QString::fromUtf8("淺\"東"),
                               QString::fromUtf8("西湖")}));

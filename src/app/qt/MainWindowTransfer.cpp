@@ -49,6 +49,8 @@ ToolbarWork MainWindow::buildTransfer() {
         setToolbarText(ToolbarButton::ImportExport,
                        transferRunningText() + " " + std::to_string(permille / 10) + "%");
     });
+    importer_->setEnded(
+        [this] { setToolbarText(ToolbarButton::ImportExport, transferIdleText()); });
     importer_->setAfterFailedWrite([this] {
         context_.treeNavigation.lastOpenedListNode = TreeNavigation::kReloadList;
         commands_->showStoredRecordsAgain();
