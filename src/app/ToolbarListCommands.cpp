@@ -142,9 +142,10 @@ void ToolbarCommands::removeRecords() {
     std::vector<int32_t> bookmarks;
     bookmarks.reserve(rows.size());
     for (int row : rows) bookmarks.push_back(grid.rowRecord(row).bookmark);
-    if (!app_.lists->removeRecords(bookmarks, [&](size_t i) { grid.removeRow(rows[i], true); })) {
-        dialogs_.showMessage(app_.lists->tables().lastErrorMessage(), app_.productTitle,
-                             MessageIcon::Exclamation);
+    const Result<void> removed =
+        app_.lists->removeRecords(bookmarks, [&](size_t i) { grid.removeRow(rows[i], true); });
+    if (!removed) {
+        dialogs_.showMessage(removed.error(), app_.productTitle, MessageIcon::Exclamation);
         app_.treeNavigation.lastOpenedListNode = TreeNavigation::kReloadList;
     }
     app_.listTree->applyColumnWidthMode();

@@ -42,7 +42,8 @@ struct CheckResult {
 class FieldCheck::Run {
   public:
     explicit Run(FieldCheck& check) : check_(check), fields_(check.list_.fields) {
-        listName_ = check.list_.name;
+        // The list cannot change while a check runs: its table stays open until the end.
+        table_ = check.tables_.file(check.list_.name);
         for (const ListField& field : fields_)
             if (const ListField* linked = linkedField(field); linked && isLinkType(linked->type))
                 readsRecords_ = true;
@@ -84,23 +85,37 @@ class FieldCheck::Run {
         RowJob job;
         job.row = row;
         RecordGrid& grid = check_.grid_;
-        // The table before the grid, as every thread takes them: a link's cell shows its title,
-        // and only the record holds its address.
-        std::optional<RecordHold> hold;
-        if (readsRecords_) hold.emplace(check_.tables_);
-        auto lock = grid.lock();
-        job.bookmark = grid.rowRecord(row).bookmark;
-        job.rowsReplaced = grid.rowsReplaced();
-        for (const ListField& field : fields_) {
+        // What each Ping field's linked field holds: a cell's text, or for a link, whose cell
+        // shows its title, the stored value that holds its address.
+        std::vector<std::string> linkedTexts(fields_.size());
+        {
+            auto lock = grid.lock();
+            job.bookmark = grid.rowRecord(row).bookmark;
+            job.rowsReplaced = grid.rowsReplaced();
+            for (size_t i = 0; i < fields_.size(); ++i)
+                if (const ListField* linked = linkedField(fields_[i]);
+                    linked && !isLinkType(linked->type))
+                    linkedTexts[i] = grid.cellText(row, fields_[i].link);
+        }
+        // Read outside the grid's lock: every thread takes the table before the grid.
+        Record record;
+        if (readsRecords_ && table_)
+            if (Result<Record> stored = table_->read(job.bookmark))
+                record = std::move(stored.value());
+        for (size_t i = 0; i < fields_.size(); ++i) {
+            const ListField& field = fields_[i];
             job.isPing.push_back(field.type == FieldType::Ping);
             const ListField* linked = linkedField(field);
             if (!linked) {
                 job.addresses.emplace_back();
                 continue;
             }
-            job.addresses.push_back(linkedAddress(
-                linked->type, isLinkType(linked->type) ? storedText(job.bookmark, field.link)
-                                                       : grid.cellText(row, field.link)));
+            // A record removed meanwhile has no stored value: its address is empty.
+            const size_t column = static_cast<size_t>(field.link - 1);
+            if (isLinkType(linked->type) && column < record.size())
+                if (const auto* text = std::get_if<std::string>(&record[column]))
+                    linkedTexts[i] = *text;
+            job.addresses.push_back(linkedAddress(linked->type, linkedTexts[i]));
         }
         return job;
     }
@@ -111,15 +126,6 @@ class FieldCheck::Run {
             field.link > static_cast<int>(fields_.size()))
             return nullptr;
         return &fields_[static_cast<size_t>(field.link - 1)];
-    }
-
-    // Empty when the record is gone.
-    std::string storedText(int32_t bookmark, int column) {
-        RecordTable& table = check_.tables_;
-        std::string text;
-        if (table.setCurrent(listName_) && table.goToBookmark(bookmark))
-            table.readText(column, text);
-        return text;
     }
 
     // On a worker thread.
@@ -214,16 +220,20 @@ class FieldCheck::Run {
             results.swap(pending_);
         }
         if (results.empty()) return true;
-        RecordTable& table = check_.tables_;
-        RecordBatch batch(table);
-        bool written = table.setCurrent(listName_);
-        // A record removed meanwhile takes no result; a result the table refuses fails the batch.
-        for (size_t i = 0; written && i < results.size(); ++i)
-            if (table.goToBookmark(results[i].bookmark))
-                written = table.write(results[i].column, results[i].text);
-        if (written && batch.commit()) return true;
-        batch.rollback();
-        commitError_ = table.lastErrorMessage();
+        // The table the run began on, whatever list is current meanwhile. A record removed
+        // meanwhile takes no result; a result the table refuses fails the batch.
+        Result<void> written = table_ ? Result<void>() : Failure{GBK("列表没有打开")};
+        if (table_) {
+            Transaction batch(*table_);
+            for (size_t i = 0; written && i < results.size(); ++i)
+                if (Result<bool> updated =
+                        table_->update(results[i].bookmark, {{results[i].column, results[i].text}});
+                    !updated)
+                    written = Failure{updated.error()};
+            if (written) written = batch.commit();
+        }
+        if (written) return true;
+        commitError_ = written.error();
         std::lock_guard lock(checkLock_);
         pending_.insert(pending_.begin(), results.begin(), results.end());
         return false;
@@ -231,7 +241,7 @@ class FieldCheck::Run {
 
     FieldCheck& check_;
     const std::vector<ListField> fields_;
-    std::string listName_;
+    TableFile* table_ = nullptr;
     bool readsRecords_ = false;  // a Ping field checks a link, whose address only the record holds
     std::vector<std::thread> threads_;
     std::mutex checkLock_;  // held while a result is written

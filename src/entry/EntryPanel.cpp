@@ -38,14 +38,22 @@ bool EntryPanel::refused() {
     return app_.lists->refuseRecordChange();
 }
 
-void EntryPanel::transferToPanel() {
-    ListStore& store = *app_.lists;
+void EntryPanel::transferToPanel(const Record& record) {
+    std::string stored;
     for (size_t i = 0; i < layout_.inputs.size(); ++i) {
         const EntryInput& in = layout_.inputs[i];
-        std::vector<std::string> texts = boxTexts(in.type, store.fieldValueText(in.field));
+        storedText(record, in.field, stored);
+        std::vector<std::string> texts = boxTexts(in.type, stored);
         const size_t part = static_cast<size_t>(in.part - 1);
         view_.setInputText(static_cast<int>(i), part < texts.size() ? texts[part] : "");
     }
+}
+
+void EntryPanel::storedText(const Record& record, int field, std::string& text) {
+    if (field >= 1 && static_cast<size_t>(field) <= record.size())
+        recordValueText(record[static_cast<size_t>(field - 1)], text);
+    else
+        text.clear();
 }
 
 std::vector<EntryPanel::TypedField> EntryPanel::typedFields() const {
@@ -80,36 +88,40 @@ bool EntryPanel::refusedValues() {
     return false;
 }
 
-bool EntryPanel::transferToRecord() {
-    RecordTable& table = app_.lists->tables();
+std::vector<ColumnChange> EntryPanel::typedChanges() const {
+    std::vector<ColumnChange> changes;
     for (const TypedField& typed : typedFields())
-        if (!table.write(typed.field, enteredValue(typed.type, typed.parts))) return false;
-    return true;
+        changes.push_back({typed.field, enteredValue(typed.type, typed.parts)});
+    return changes;
 }
 
 void EntryPanel::recordChosen(int32_t bookmark) {
-    RecordHold hold(app_.lists->tables());
-    if (app_.lists->tables().goToBookmark(bookmark)) transferToPanel();
+    TableFile* table = app_.lists->table();
+    if (!table) return;
+    if (Result<Record> record = table->read(bookmark)) transferToPanel(record.value());
 }
 
 bool EntryPanel::enterRecord() {
     if (refused() || refusedValues()) return false;
-    RecordTable& table = app_.lists->tables();
     const std::string failure =
         GBK("录入新记录时创建失败，请重开软件再试，还是不行请删除然后新建！");
-    {
-        RecordBatch batch(table);
-        if (!table.addBlankRecord()) {
-            warn(failure, table.lastErrorMessage());
-            return false;
-        }
-        // A record that did not reach the disk is not shown as entered; the inputs keep it.
-        if (!transferToRecord() || !batch.commit()) {
-            warn(failure, table.lastErrorMessage());
-            return false;
-        }
+    TableFile* table = app_.lists->table();
+    if (!table) {
+        warn(failure, app_.productTitle);
+        return false;
     }
-    showEntered(0);
+    // One insert of the whole record: it reaches the disk with every value or not at all.
+    Record record = emptyRecord(table->columns());
+    for (ColumnChange& change : typedChanges())
+        if (change.column >= 1 && static_cast<size_t>(change.column) <= record.size())
+            record[static_cast<size_t>(change.column - 1)] = std::move(change.value);
+    Result<int32_t> inserted = table->insert(record);
+    // A record that did not reach the disk is not shown as entered; the inputs keep it.
+    if (!inserted) {
+        warn(failure, inserted.error());
+        return false;
+    }
+    showEntered(inserted.value(), 0);
     return true;
 }
 
@@ -121,24 +133,24 @@ bool EntryPanel::modifyRecord() {
         return false;
     }
     if (refusedValues()) return false;
-    RecordTable& table = app_.lists->tables();
-    {
-        RecordBatch batch(table);
-        if (!table.goToBookmark(app_.grid.rowRecord(row).bookmark)) return false;
-        if (!transferToRecord() || !batch.commit()) {
-            warn(GBK("修改记录失败，记录保持原样！"), table.lastErrorMessage());
-            return false;
-        }
+    TableFile* table = app_.lists->table();
+    if (!table) return false;
+    const int32_t bookmark = app_.grid.rowRecord(row).bookmark;
+    Result<bool> updated = table->update(bookmark, typedChanges());
+    if (!updated) {
+        warn(GBK("修改记录失败，记录保持原样！"), updated.error());
+        return false;
     }
-    showEntered(row);
+    // A record removed meanwhile has nothing to modify.
+    if (!updated.value()) return false;
+    showEntered(bookmark, row);
     return true;
 }
 
-void EntryPanel::showEntered(int replaceRow) {
-    const int record = app_.lists->tables().recordNumber();
+void EntryPanel::showEntered(int32_t bookmark, int replaceRow) {
     const int rowsBefore = app_.grid.rowCount();
     std::vector<std::string> rowTexts;
-    app_.listTree->showRecord(record, rowTexts, true, true, replaceRow);
+    app_.listTree->showRecord(bookmark, rowTexts, true, true, replaceRow);
     // A new record empties the inputs for the next one; a modified one stays in them.
     if (replaceRow == 0) buildEntryControls();
     app_.lists->saveListState(true);
@@ -184,11 +196,9 @@ void EntryPanel::keyValueChosen(const KeyValueItem& item) {
     if (isLinkType(type)) {
         // The tree shows a link's title only; the record it came from holds the whole value.
         std::string stored;
-        {
-            RecordHold hold(app_.lists->tables());
-            if (app_.lists->tables().goToBookmark(item.bookmark))
-                stored = app_.lists->fieldValueText(field);
-        }
+        TableFile* table = app_.lists->table();
+        Result<Record> record = table ? table->read(item.bookmark) : Failure{};
+        if (record) storedText(record.value(), field, stored);
         parts = splitValue(stored.empty() ? item.text : stored, 3);
         if (type != FieldType::FtpLink) parts.resize(2);
     }

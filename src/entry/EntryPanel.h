@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "entry/EntryLayout.h"
+#include "platform/TableFile.h"
 
 struct AppContext;
 class Dialogs;
@@ -65,12 +66,13 @@ class EntryPanel {
     // than its column): a message names the field, nothing is written and the boxes keep it all.
     bool refusedValues();
     std::vector<TypedField> typedFields() const;
-    void transferToPanel();
-    // Writes the inputs into the current record, inside the caller's batch.
-    // False when the table refuses a value; its error is the table's last one.
-    bool transferToRecord();
-    // Shows the current record in the grid (a new row, or row `replaceRow`), saves the list.
-    void showEntered(int replaceRow);
+    void transferToPanel(const Record& record);
+    // The text form of field n (from 1) of the record as stored (all parts of a link).
+    static void storedText(const Record& record, int field, std::string& text);
+    // The inputs' values, one change per field that has boxes.
+    std::vector<ColumnChange> typedChanges() const;
+    // Shows the record in the grid (a new row, or row `replaceRow`), saves the list.
+    void showEntered(int32_t bookmark, int replaceRow);
     int firstInput(int field, int part) const;
     void warn(const std::string& text, const std::string& title);
 

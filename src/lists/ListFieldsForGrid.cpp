@@ -1,5 +1,7 @@
 #include "lists/ListFieldsForGrid.h"
 
+#include "lists/RecordValueText.h"
+
 const ListField* ListFieldsForGrid::field(int column) const {
     const auto& fields = store_.current().fields;
     if (column < 1 || column > static_cast<int>(fields.size())) return nullptr;
@@ -17,8 +19,10 @@ bool ListFieldsForGrid::isKeyField(int column) const {
 }
 
 std::string ListFieldsForGrid::storedValue(int32_t bookmark, int column) {
-    RecordHold hold(store_.tables());
     std::string value;
-    if (store_.tables().goToBookmark(bookmark)) value = store_.fieldValueText(column);
+    TableFile* table = store_.table();
+    Result<Record> record = table ? table->read(bookmark) : Failure{};
+    if (record && column >= 1 && static_cast<size_t>(column) <= record.value().size())
+        recordValueText(record.value()[static_cast<size_t>(column - 1)], value);
     return value;
 }

@@ -211,15 +211,17 @@ bool ListStore::refuseRecordChange() {
     return true;
 }
 
-bool ListStore::removeRecords(const std::vector<int32_t>& bookmarks,
-                              const std::function<void(size_t index)>& removed) {
-    RecordBatch batch(tables_);
-    for (size_t i = 0; i < bookmarks.size(); ++i) {
-        if (tables_.goToBookmark(bookmarks[i]) && tables_.deleteRecord()) removed(i);
-    }
-    // Purged in the same batch: a kill between the marks and the purge would bring them back. A
-    // purge the table refuses undoes the marks too.
-    return tables_.purgeDeleted() && batch.commit();
+Result<void> ListStore::removeRecords(const std::vector<int32_t>& bookmarks,
+                                      const std::function<void(size_t index)>& removed) {
+    TableFile* records = table();
+    if (!records) return Failure{GBK("列表没有打开")};
+    Transaction batch(*records);
+    for (size_t i = 0; i < bookmarks.size(); ++i)
+        if (records->remove(bookmarks[i])) removed(i);
+    // Purged in the same transaction: a kill between the marks and the purge would bring them
+    // back. A purge the table refuses undoes the marks too.
+    if (Result<void> purged = records->purgeDeleted(); !purged) return purged;
+    return batch.commit();
 }
 
 void ListStore::loadListDefinition(const std::string& name) {
@@ -294,20 +296,23 @@ std::string_view ListStore::textDisplayView(int fieldNumber, std::string_view st
     return displayView(displayType(fieldNumber), stored, scratch);
 }
 
-bool ListStore::recordDisplayViews(std::vector<std::string_view>& views,
-                                   std::vector<std::string>& scratch) {
-    if (!tables_.readTextViews(views)) return false;
+std::string_view ListStore::scannedDisplayView(const ScannedRecord& record, int fieldNumber,
+                                               std::string& scratch) const {
+    const size_t column = static_cast<size_t>(fieldNumber - 1);
+    if (fieldNumber < 1 || column >= record.texts.size()) return {};
+    if (record.texts[column].data())
+        return textDisplayView(fieldNumber, record.texts[column], scratch);
+    recordValueText(record.values[column], scratch);
+    return scratch;
+}
+
+void ListStore::recordDisplayViews(const ScannedRecord& record,
+                                   std::vector<std::string_view>& views,
+                                   std::vector<std::string>& scratch) const {
+    views.resize(record.texts.size());
     if (scratch.size() < views.size()) scratch.resize(views.size());
-    for (size_t i = 0; i < views.size(); ++i) {
-        int fieldNumber = static_cast<int>(i) + 1;
-        if (views[i].data()) {
-            views[i] = textDisplayView(fieldNumber, views[i], scratch[i]);
-            continue;
-        }
-        if (!readField(fieldNumber, scratch[i])) scratch[i].clear();
-        views[i] = scratch[i];
-    }
-    return true;
+    for (size_t i = 0; i < views.size(); ++i)
+        views[i] = scannedDisplayView(record, static_cast<int>(i) + 1, scratch[i]);
 }
 
 std::string ListStore::fieldDisplayText(int fieldNumber) {

@@ -73,12 +73,11 @@ class ListStore {
     // refused.
     bool refuseRecordChange();
 
-    // Removes the records of the current table with these bookmarks, in this order, in one batch
-    // that also purges them, calling removed(i) once bookmarks[i] is marked. False when the batch
-    // could not be made durable: the table then holds every record again, and
-    // tables().lastErrorMessage() says why.
-    [[nodiscard]] bool removeRecords(const std::vector<int32_t>& bookmarks,
-                                     const std::function<void(size_t index)>& removed);
+    // Removes the records of the current table with these bookmarks, in this order, in one
+    // transaction that also purges them, calling removed(i) once bookmarks[i] is marked. Fails
+    // when the transaction could not be made durable: the table then holds every record again.
+    Result<void> removeRecords(const std::vector<int32_t>& bookmarks,
+                               const std::function<void(size_t index)>& removed);
 
     void loadListDefinition(const std::string& name);
     // The definition stored for the name, without making it current.
@@ -104,15 +103,21 @@ class ListStore {
     // What field n shows for a stored text, as fieldDisplayView gives it.
     std::string_view textDisplayView(int fieldNumber, std::string_view stored,
                                      std::string& scratch) const;
-    // The views of every column of the current record at once, one per column, each as
-    // fieldDisplayView gives it, with scratch[i] as column i's scratch: how a load reads records.
-    bool recordDisplayViews(std::vector<std::string_view>& views,
-                            std::vector<std::string>& scratch);
+    // What field n of a record met by a scan shows, as fieldDisplayView gives it; valid while
+    // the scan's views are.
+    std::string_view scannedDisplayView(const ScannedRecord& record, int fieldNumber,
+                                        std::string& scratch) const;
+    // The views of every column of a record met by a scan, one per column, each as
+    // scannedDisplayView gives it, with scratch[i] as column i's scratch: how a load reads records.
+    void recordDisplayViews(const ScannedRecord& record, std::vector<std::string_view>& views,
+                            std::vector<std::string>& scratch) const;
     // The text form of field n of the current record, as stored (all parts of a link).
     std::string fieldValueText(int fieldNumber);
 
     CurrentList& current() { return current_; }
     RecordTable& tables() { return tables_; }
+    // The current list's table; null when it is not open.
+    TableFile* table() { return tables_.file(current_.name); }
 
   private:
     std::string companionPath(const std::string& name) const;

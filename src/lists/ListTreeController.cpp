@@ -151,60 +151,75 @@ void ListTreeController::showSelectedNode() {
             hooks_.closeEntryPanel();
         return;
     }
-    RecordTable& table = store_.tables();
     const std::vector<ListField>& fields = store_.current().fields;
-    for (int i = 1; i <= table.fieldCount(); ++i) {
+    const std::vector<ColumnDefinition>& columns = store_.table()->columns();
+    for (size_t i = 0; i < columns.size(); ++i) {
         std::optional<int> width;
-        if (i <= static_cast<int>(fields.size())) width = fields[i - 1].width;
-        grid_.addColumn(table.fieldName(i), width, true, true);
+        if (i < fields.size()) width = fields[i].width;
+        grid_.addColumn(columns[i].name, width, true, true);
     }
     applyColumnWidthMode();
     std::vector<std::string> rowTexts(static_cast<size_t>(grid_.columnCount()));
     valueNodesIncomplete_ = updateTree;
     loading_ = true;
-    bool finished = forEachRecord(
-        generation, [&](int r) { showStoredRecord(r, rowTexts, false, updateTree, 0); });
+    bool finished = forEachRecord(generation, [&](const ScannedRecord& record) {
+        showScannedRecord(record, rowTexts, false, updateTree, 0);
+    });
     loading_ = false;
     if (!finished) return;
     valueNodesIncomplete_ = false;
     applyColumnWidthMode();
 }
 
-bool ListTreeController::forEachRecord(unsigned generation, const std::function<void(int)>& step) {
+bool ListTreeController::forEachRecord(unsigned generation,
+                                       const std::function<void(const ScannedRecord&)>& step) {
     ThrottledYield yield(yieldToUi_, yieldInterval_);
-    loadEnd_ = std::numeric_limits<int>::max();
-    // Going to each record in turn finds the end without a count, which would read the table once
-    // more before the first row.
-    for (int r = 1; r < loadEnd_ && store_.tables().goTo(r); ++r) {
+    loadEnd_ = std::numeric_limits<int32_t>::max();
+    int32_t from = std::numeric_limits<int32_t>::min();
+    bool yieldDue = false;
+    for (;;) {
+        // Looked up again after every yield, which may have closed the list.
+        TableFile* table = store_.table();
+        if (!table) return true;
+        bool justYielded = yieldDue;
+        yieldDue = false;
+        // The table is held while it is scanned: events go through between scans only.
+        static_cast<void>(table->scan(from, [&](const ScannedRecord& record) {
+            if (record.bookmark >= loadEnd_) return false;
+            if (!justYielded && yield.due()) {
+                yieldDue = true;
+                from = record.bookmark;
+                return false;
+            }
+            justYielded = false;
+            step(record);
+            return true;
+        }));
+        if (!yieldDue) return true;
         yield();
         if (generation != generation_) return false;
-        step(r);
     }
-    return true;
 }
 
-void ListTreeController::showRecord(int recordNumber, std::vector<std::string>& rowTexts,
+void ListTreeController::showRecord(int32_t bookmark, std::vector<std::string>& rowTexts,
                                     bool resizeTexts, bool updateTree, int replaceRow) {
+    TableFile* table = store_.table();
+    if (!table) return;
     // A record added while a load runs comes after those the load is to show, and has its row
     // now: the load must not add it again.
-    if (loading_ && replaceRow == 0) loadEnd_ = std::min(loadEnd_, recordNumber);
-    showStoredRecord(recordNumber, rowTexts, resizeTexts, updateTree, replaceRow);
+    if (loading_ && replaceRow == 0) loadEnd_ = std::min(loadEnd_, bookmark);
+    static_cast<void>(table->scanBookmarks({bookmark}, [&](const ScannedRecord& record) {
+        showScannedRecord(record, rowTexts, resizeTexts, updateTree, replaceRow);
+        return true;
+    }));
 }
 
-void ListTreeController::showStoredRecord(int recordNumber, std::vector<std::string>& rowTexts,
-                                          bool resizeTexts, bool updateTree, int replaceRow) {
-    RecordTable& table = store_.tables();
-    // From the go-to until the grid has its copy of the record's views, no other thread may move
-    // the current record.
-    RecordHold hold(table);
-    if (table.goTo(recordNumber)) showCurrentRecord(rowTexts, resizeTexts, updateTree, replaceRow);
-}
-
-void ListTreeController::showCurrentRecord(std::vector<std::string>& rowTexts, bool resizeTexts,
+void ListTreeController::showScannedRecord(const ScannedRecord& record,
+                                           std::vector<std::string>& rowTexts, bool resizeTexts,
                                            bool updateTree, int replaceRow) {
     size_t columns = static_cast<size_t>(grid_.columnCount());
     if (resizeTexts || rowTexts.size() < columns) rowTexts.assign(columns, std::string());
-    if (!store_.recordDisplayViews(rowViews_, rowTexts)) rowViews_.clear();
+    store_.recordDisplayViews(record, rowViews_, rowTexts);
     // Columns the table lacks show empty.
     rowViews_.resize(columns);
     auto shown = [&](int fieldNumber) {
@@ -212,9 +227,8 @@ void ListTreeController::showCurrentRecord(std::vector<std::string>& rowTexts, b
                    ? rowViews_[fieldNumber - 1]
                    : std::string_view();
     };
-    int32_t bookmark = store_.tables().bookmark();
-    if (updateTree) addKeyValuesOf(bookmark, shown);
-    showRowViews(bookmark, rowTexts, replaceRow);
+    if (updateTree) addKeyValuesOf(record.bookmark, shown);
+    showRowViews(record.bookmark, rowTexts, replaceRow);
 }
 
 void ListTreeController::showRowViews(int32_t bookmark, std::vector<std::string>& rowTexts,
@@ -247,13 +261,10 @@ void ListTreeController::showAppendedRecord(int32_t bookmark,
     rowViews_.swap(views);
 }
 
-void ListTreeController::addKeyValues(int recordNumber) {
-    // The record stays current while its views are read.
-    RecordHold hold(store_.tables());
-    if (store_.tables().goTo(recordNumber))
-        addKeyValuesOf(store_.tables().bookmark(), [this](int fieldNumber) {
-            return store_.fieldDisplayView(fieldNumber, keyText_);
-        });
+void ListTreeController::addKeyValues(const ScannedRecord& record) {
+    addKeyValuesOf(record.bookmark, [&](int fieldNumber) {
+        return store_.scannedDisplayView(record, fieldNumber, keyText_);
+    });
 }
 
 template <class KeyText>
@@ -302,7 +313,8 @@ void ListTreeController::rebuildValueNodes() {
     nav.valueSets.clear();
     nav.valueSets.resize(keyFieldCount);
     valueNodesIncomplete_ = true;
-    if (forEachRecord(generation, [&](int r) { addKeyValues(r); })) valueNodesIncomplete_ = false;
+    if (forEachRecord(generation, [&](const ScannedRecord& record) { addKeyValues(record); }))
+        valueNodesIncomplete_ = false;
 }
 
 void ListTreeController::applyColumnWidthMode(int firstChangedRow, int lastChangedRow) {

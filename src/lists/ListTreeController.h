@@ -56,13 +56,14 @@ class ListTreeController : private ListTreeListener {
 
     // The selection handler.
     void showSelectedNode();
-    // Puts record r into the grid: a new row, or row replaceRow when it is not 0.
-    void showRecord(int recordNumber, std::vector<std::string>& rowTexts, bool resizeTexts,
+    // Puts the record with the bookmark into the grid: a new row, or row replaceRow when it is
+    // not 0.
+    void showRecord(int32_t bookmark, std::vector<std::string>& rowTexts, bool resizeTexts,
                     bool updateTree, int replaceRow);
     // Puts a record just appended into the grid and the tree from the display texts of its fields
     // (views[i] for field i + 1), without reading it back: as showRecord of a new row would.
     void showAppendedRecord(int32_t bookmark, std::vector<std::string_view>& views);
-    void addKeyValues(int recordNumber);
+    void addKeyValues(const ScannedRecord& record);
     void refreshKeyFieldNodes();
     // Rebuilds the key-field and value nodes of the shown list from its records.
     void rebuildValueNodes();
@@ -118,12 +119,9 @@ class ListTreeController : private ListTreeListener {
     void refuseListChange(const std::string& text);
     // Refuses, with a message, a change of lists while the settings are read-only.
     bool refuseWhenReadOnly();
-    // showRecord without regard to a running load.
-    void showStoredRecord(int recordNumber, std::vector<std::string>& rowTexts, bool resizeTexts,
-                          bool updateTree, int replaceRow);
-    // showRecord for the current record, which the caller keeps current.
-    void showCurrentRecord(std::vector<std::string>& rowTexts, bool resizeTexts, bool updateTree,
-                           int replaceRow);
+    // showRecord for a record met by a scan, without regard to a running load.
+    void showScannedRecord(const ScannedRecord& record, std::vector<std::string>& rowTexts,
+                           bool resizeTexts, bool updateTree, int replaceRow);
     // Adds the value nodes of the key fields of the record with that bookmark, whose display
     // texts keyText(n) gives for field n (from 1).
     template <class KeyText>
@@ -138,7 +136,7 @@ class ListTreeController : private ListTreeListener {
     unsigned generation() const { return generation_; }
 
   private:
-    bool forEachRecord(unsigned generation, const std::function<void(int)>& step);
+    bool forEachRecord(unsigned generation, const std::function<void(const ScannedRecord&)>& step);
 
     ListTree& tree_;
     ListStore& store_;
@@ -153,8 +151,8 @@ class ListTreeController : private ListTreeListener {
 
     unsigned generation_ = 0;
     bool loading_ = false;
-    // The records loop stops before this record number: those from it on were shown by others.
-    int loadEnd_ = 0;
+    // The records loop stops before this bookmark: the records from it on were shown by others.
+    int32_t loadEnd_ = 0;
     bool ownRemoval_ = false;
     // A load that was to add value nodes stopped early: the next showing of its list adds them.
     bool valueNodesIncomplete_ = false;

@@ -5,33 +5,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
-#include "platform/DateTimeText.h"
-
-// Column types share their numbers with the field types of a form.
-namespace ColumnType {
-enum : int32_t {
-    Integer = 3,  // 32-bit signed
-    Decimal = 5,  // single precision
-    Boolean = 7,
-    DateTime = 8,
-    Text = 10,     // at most maxLength bytes
-    LongText = 12  // unlimited, kept in the companion file
-};
-}  // namespace ColumnType
-
-// A column of an unknown type behaves as a text column of its maximal length.
-struct ColumnDefinition {
-    std::string name;
-    int32_t type = ColumnType::Text;
-    int32_t maxLength = 0;
-};
-
-// A value in one of the column types: text (Text, LongText), int32_t (Integer), float (Decimal),
-// bool (Boolean), DateTime (DateTime; all zero is the empty date).
-using RecordValue = std::variant<std::string, int32_t, float, bool, DateTime>;
+#include "platform/RecordColumns.h"
+#include "platform/TableFile.h"
 
 class RecordTable {
   public:
@@ -46,6 +23,9 @@ class RecordTable {
     virtual bool setCurrent(const std::string& alias) = 0;
     // Closing an alias that is not open does nothing.
     virtual void close(const std::string& alias) = 0;
+    // The table open under the alias, read and written by bookmark without the current record;
+    // null when none is. Valid until the alias closes.
+    virtual TableFile* file(const std::string& alias) = 0;
 
     virtual int fieldCount() = 0;
     // Columns count from 1; out of range gives the empty text and 0.

@@ -16,10 +16,12 @@ class ThrottledYield {
                             std::chrono::milliseconds interval = std::chrono::milliseconds(10))
         : yield_(std::move(yield)), interval_(interval), last_(now()) {}
 
+    // Whether a call now would yield.
+    bool due() const { return yield_ && now() - last_ >= interval_; }
+
     // Returns true when it yielded.
     bool operator()() {
-        if (!yield_) return false;
-        if (now() - last_ < interval_) return false;
+        if (!due()) return false;
         yield_();
         last_ = now();
         return true;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <optional>
 
 #include "grid/RecordGrid.h"
 #include "links/CellLinks.h"
@@ -12,6 +11,7 @@
 #include "platform/Dialogs.h"
 #include "platform/TextCodec.h"
 #include "transfer/ExportLine.h"
+#include "transfer/LinkValueBlock.h"
 
 namespace {
 
@@ -19,8 +19,8 @@ namespace {
 constexpr size_t kWriteChunk = 1 << 20;
 // Rows looked at under one hold of the grid's lock, between two looks at the clock.
 constexpr int kRowsPerSlice = 2048;
-// Rows looked at under one hold of the table, when link fields send each row to its record:
-// moving through the table costs more per row than reading the grid.
+// Rows whose records are read at once when link fields need their stored values: reading the
+// table costs more per row than reading the grid.
 constexpr int kRecordRowsPerSlice = 512;
 
 const std::string& exportFilters() {
@@ -101,15 +101,16 @@ ExportResult Exporter::writeRows(const std::string& path, ExportEncoding encodin
 
     const int columns = grid_.columnCount();
     const int rows = grid_.rowCount();
-    // Link fields carry their stored values, read from each row's record as the row is written.
+    // Link fields carry their stored values, read from the rows' records a block at a time.
     std::vector<char> link(static_cast<size_t>(columns) + 1);
-    bool links = false;
+    std::vector<int> linkColumns;
     const std::vector<ListField>& fields = store_.current().fields;
     for (int c = 1; c <= columns && c <= static_cast<int>(fields.size()); ++c)
-        links |= link[c] = isLinkType(fields[c - 1].type);
-    RecordTable& table = store_.tables();
-    std::string_view view;
-    std::string stored;
+        if ((link[c] = isLinkType(fields[c - 1].type))) linkColumns.push_back(c);
+    const bool links = !linkColumns.empty();
+    TableFile* table = store_.table();
+    LinkValueBlock linkValues(linkColumns);
+    std::vector<int32_t> bookmarks;
     for (int c = 1; c <= columns; ++c)
         appendExportValue(text, c == 1, grid_.columnTitle(c), quoted);
     text += "\r\n";
@@ -117,22 +118,25 @@ ExportResult Exporter::writeRows(const std::string& path, ExportEncoding encodin
     ThrottledYield yield(yieldToUi_);
     bool missing = false;  // a row whose record is gone: the rows changed
     for (int row = 1; row <= rows;) {
+        const int first = row;
+        const int end = std::min(rows, row + (links ? kRecordRowsPerSlice : kRowsPerSlice) - 1);
+        if (links) {
+            {
+                auto lock = grid_.lock();
+                bookmarks.clear();
+                for (int r = first; r <= end; ++r) bookmarks.push_back(grid_.rowBookmark(r));
+            }
+            // Read outside the grid's lock: every thread takes the table before the grid.
+            Result<bool> read = table ? linkValues.read(*table, bookmarks) : Result<bool>(false);
+            missing = !read || !read.value();
+        }
         {
-            // The table before the grid, as everywhere; the views stay valid while it is held.
-            std::optional<RecordHold> hold;
-            if (links) hold.emplace(table);
             auto lock = grid_.lock();
-            const int slice = links ? kRecordRowsPerSlice : kRowsPerSlice;
-            for (int end = std::min(rows, row + slice - 1); row <= end && !missing; ++row) {
-                missing = links && !goToRecord(table, grid_.rowBookmark(row));
+            for (; row <= end && !missing; ++row) {
+                missing = links && grid_.rowBookmark(row) != bookmarks[size_t(row - first)];
                 for (int c = 1; c <= columns && !missing; ++c) {
-                    std::string_view value;
-                    if (!link[c])
-                        value = grid_.cellView(row, c);
-                    else if (table.readTextView(c, view))
-                        value = view;
-                    else
-                        value = stored = store_.fieldValueText(c);
+                    const std::string_view value =
+                        link[c] ? linkValues.value(size_t(row - first), c) : grid_.cellView(row, c);
                     appendExportValue(text, c == 1, value, quoted);
                 }
                 text += "\r\n";
@@ -160,11 +164,4 @@ ExportResult Exporter::writeRows(const std::string& path, ExportEncoding encodin
     }
     if (!flush() || !file.commit()) return fail();
     return result;
-}
-
-bool Exporter::goToRecord(RecordTable& table, int32_t bookmark) {
-    if (table.bookmark() == bookmark) return true;
-    // Rows in table order find their record one step on, which walks the table once.
-    if (table.goTo(table.recordNumber() + 1) && table.bookmark() == bookmark) return true;
-    return table.goToBookmark(bookmark);
 }

@@ -18,7 +18,6 @@
 class Dialogs;
 class ListStore;
 class ListTreeController;
-class RecordTable;
 class RecordGrid;
 
 enum class ExportEncoding { Gbk, Utf8 };
@@ -42,8 +41,6 @@ class Exporter {
     ExportResult writeRows(const std::string& path, ExportEncoding encoding);
 
   private:
-    // Moves the table to the record with this bookmark; false when it is gone.
-    static bool goToRecord(RecordTable& table, int32_t bookmark);
     bool superseded(unsigned generation, int rowCount) const;
 
     RecordGrid& grid_;

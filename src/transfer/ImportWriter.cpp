@@ -1,6 +1,5 @@
 #include "transfer/ImportWriter.h"
 
-#include "platform/RecordTable.h"
 #include "transfer/ImportedValue.h"
 
 using Clock = std::chrono::steady_clock;
@@ -19,8 +18,7 @@ void ImportChunk::add(std::vector<std::string>& recordValues, int line) {
     lines.push_back(line);
 }
 
-ImportWriter::ImportWriter(RecordTable& table, std::vector<int32_t> columnTypes,
-                           ImportLimits limits)
+ImportWriter::ImportWriter(TableFile& table, std::vector<int32_t> columnTypes, ImportLimits limits)
     : table_(table), columnTypes_(std::move(columnTypes)), limits_(limits) {
     thread_ = std::thread([this] { run(); });
 }
@@ -107,7 +105,7 @@ void ImportWriter::run() {
         state_ = State::Writing;
         if (!batchOpen_) {
             lock.unlock();
-            table_.beginBatch();
+            batch_.emplace(table_);
             lock.lock();
             batchOpen_ = true;
             batchRecords_ = 0;
@@ -137,8 +135,10 @@ void ImportWriter::commit(std::unique_lock<std::mutex>& lock) {
     state_ = State::Committing;
     changed_.notify_all();
     lock.unlock();
-    const bool ok = table_.commitBatch();
-    std::string error = ok ? std::string() : table_.lastErrorMessage();
+    const Result<void> committed = batch_->commit();
+    batch_.reset();
+    const bool ok = committed.ok();
+    std::string error = committed.error();
     lock.lock();
     batchOpen_ = false;
     if (ok)
@@ -150,12 +150,13 @@ void ImportWriter::commit(std::unique_lock<std::mutex>& lock) {
     changed_.notify_all();
 }
 
-// Runs with the table held by this thread's batch.
+// Runs with the table held by this thread's batch. Each record is one insert, its typed values
+// included.
 void ImportWriter::writeChunk(ImportChunk& chunk) {
     const size_t fieldCount = columnTypes_.size();
     std::vector<std::string_view> stored;
     std::vector<size_t> kept;
-    RecordValue typedValue;
+    Record typed(fieldCount);
     chunk.bookmarks.clear();
     chunk.kept.clear();
     for (size_t r = 0; r < chunk.records(); ++r) {
@@ -163,24 +164,22 @@ void ImportWriter::writeChunk(ImportChunk& chunk) {
         const size_t count = std::min(chunk.valueEnds[r] - begin, fieldCount);
         stored.assign(chunk.values.begin() + static_cast<ptrdiff_t>(begin),
                       chunk.values.begin() + static_cast<ptrdiff_t>(begin + count));
-        bool ok = table_.appendTextRecord(stored, kept);
-        for (size_t c = 0; ok && c < count; ++c) {
+        for (size_t c = 0; c < fieldCount; ++c) {
             // The program's own export writes typed values as text; reading them back keeps an
             // export's numbers, logicals and dates instead of emptying them.
-            if (columnTakesText(columnTypes_[c]) ||
-                !readImportedValue(columnTypes_[c], stored[c], typedValue))
-                continue;
-            ok = table_.write(static_cast<int>(c) + 1, typedValue);
+            if (columnTakesText(columnTypes_[c])) continue;
+            if (c >= count || !readImportedValue(columnTypes_[c], stored[c], typed[c]))
+                typed[c] = emptyColumnValue(columnTypes_[c]);
         }
-        if (!ok) {
-            std::string error = table_.lastErrorMessage();
-            table_.rollbackBatch();
+        Result<int32_t> inserted = table_.insertTexts(stored, typed, kept);
+        if (!inserted) {
+            batch_.reset();
             std::lock_guard lock(mutex_);
-            failure_ = error;
+            failure_ = inserted.error();
             batchOpen_ = false;
             return;
         }
-        chunk.bookmarks.push_back(table_.bookmark());
+        chunk.bookmarks.push_back(inserted.value());
         chunk.kept.insert(chunk.kept.end(), kept.begin(), kept.end());
     }
 }

@@ -8,12 +8,13 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
-class RecordTable;
+#include "platform/TableFile.h"
 
 // A batch is about a tenth of a second of work, so a kill loses little and the window, which may
 // wait for the table while a batch is open, never waits long.
@@ -53,7 +54,7 @@ struct ImportChunk {
 class ImportWriter {
   public:
     // columnTypes: the table's column types, column 1 first.
-    ImportWriter(RecordTable& table, std::vector<int32_t> columnTypes, ImportLimits limits);
+    ImportWriter(TableFile& table, std::vector<int32_t> columnTypes, ImportLimits limits);
     ~ImportWriter();
     ImportWriter(const ImportWriter&) = delete;
     ImportWriter& operator=(const ImportWriter&) = delete;
@@ -85,7 +86,7 @@ class ImportWriter {
     void writeChunk(ImportChunk& chunk);
     void commit(std::unique_lock<std::mutex>& lock);
 
-    RecordTable& table_;
+    TableFile& table_;
     const std::vector<int32_t> columnTypes_;
     const ImportLimits limits_;
 
@@ -97,6 +98,7 @@ class ImportWriter {
     bool chunkWritten_ = true;
     bool finishing_ = false;
     bool batchOpen_ = false;
+    std::optional<Transaction> batch_;  // the writer thread's own, while batchOpen_
     int batchRecords_ = 0;
     std::chrono::steady_clock::time_point batchStart_;
     int64_t committed_ = 0;

@@ -137,13 +137,17 @@ void Importer::waitFor(Holds holds) {
 
 Importer::Outcome Importer::appendLines(ImportLineReader& file, bool firstLineIsData,
                                         FileImportSummary& summary) {
-    RecordTable& table = store_.tables();
-    const int fieldCount = table.fieldCount();
+    TableFile* table = store_.table();
+    if (!table) {
+        failure_ = GBK("列表没有打开");
+        return Outcome::Failed;
+    }
+    const int fieldCount = static_cast<int>(table->columns().size());
     std::vector<int32_t> columnTypes;
     std::vector<std::string> emptyTexts;
-    for (int c = 1; c <= fieldCount; ++c) {
-        columnTypes.push_back(table.fieldType(c));
-        emptyTexts.push_back(emptyValueText(columnTypes.back()));
+    for (const ColumnDefinition& column : table->columns()) {
+        columnTypes.push_back(column.type);
+        emptyTexts.push_back(emptyValueText(column.type));
     }
     // A chunk never spans two batches, so that a stop between chunks ends on a whole batch.
     const size_t chunkLimit =
@@ -226,7 +230,7 @@ Importer::Outcome Importer::appendLines(ImportLineReader& file, bool firstLineIs
         }
     };
 
-    ImportWriter writer(table, columnTypes, limits_);
+    ImportWriter writer(*table, columnTypes, limits_);
     auto report = [&] {
         if (progress_ && file.size() > 0)
             progress_(static_cast<int>(file.bytesRead() * 1000 / file.size()),

@@ -14,6 +14,7 @@
 #include "platform/TextCodec.h"
 #include "platform/sqlite/SqliteRecordTable.h"
 #include "support/FakeMainWindowView.h"
+#include "support/RecordChangeCounter.h"
 #include "support/RefusedRecordChanges.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
@@ -173,7 +174,8 @@ TEST_F(EntryPanelTest, AValueTheTableRefusesLeavesTheRecordUnwritten) {
     const int rows = app.grid.rowCount();
     const std::string name = app.currentList.name;
     app.lists->closeList(name);
-    ASSERT_EQ(refuseRecordChanges(diskPath(app.lists->listTablePath(name)), "UPDATE"), "");
+    for (const char* statement : {"INSERT", "UPDATE"})
+        ASSERT_EQ(refuseRecordChanges(diskPath(app.lists->listTablePath(name)), statement), "");
     ASSERT_TRUE(app.lists->openList(name));
     struct Case {
         bool modify;
@@ -192,6 +194,33 @@ TEST_F(EntryPanelTest, AValueTheTableRefusesLeavesTheRecordUnwritten) {
         EXPECT_EQ(app.grid.rowCount(), rows) << c.message;
         EXPECT_EQ(entry.texts[0], "b") << c.message;
     }
+}
+
+// A typed record reaches the table in one statement, whatever its fields' types.
+TEST_F(EntryPanelTest, AnEnteredRecordIsOneInsertWithoutUpdates) {
+    const std::string name = app.currentList.name;
+    const std::string table = diskPath(app.lists->listTablePath(name));
+    app.lists->closeList(name);
+    ASSERT_EQ(countRecordChanges(table), "");
+    ASSERT_TRUE(app.lists->openList(name));
+    struct Entered {
+        std::vector<std::string> typed;
+        int inserts;
+    } records[] = {
+        {{"a", "T", "http://h/", "10001", "", "u", "p", "127.0.0.1", "7", "真"}, 1},
+        {{"b", "", "", "", "", "", "", "", "", ""}, 2},
+    };
+    for (const Entered& record : records) {
+        type(record.typed);
+        EXPECT_TRUE(panel.enterRecord());
+        EXPECT_EQ(recordChanges(table, "INSERT"), record.inserts);
+        EXPECT_EQ(recordChanges(table, "UPDATE"), 0);
+    }
+    EXPECT_EQ(stored(1, 1), "a");
+    EXPECT_EQ(stored(1, 2), "T||http://h/");
+    EXPECT_EQ(stored(1, 4), "u||p||127.0.0.1");
+    EXPECT_EQ(stored(1, 5), "7");
+    EXPECT_EQ(stored(2, 1), "b");
 }
 
 TEST_F(EntryPanelTest, NothingIsWrittenWhileAFieldCheckRuns) {

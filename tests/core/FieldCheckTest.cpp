@@ -283,6 +283,19 @@ TEST_F(FieldCheckTest, ARowOfAnotherListWithTheSameBookmarkGetsNoResult) {
     }
 }
 
+// Results are written into the checked list's table by bookmark: whatever table is current for
+// the rest of the program stays current.
+TEST_F(FieldCheckTest, TheCheckLeavesTheCurrentTableAlone) {
+    makeList({field("IP"), ping("PING", 1)}, {{"127.0.0.1:1/1", ""}, {"127.0.0.1:1/2", ""}});
+    const std::string other = dir.file("other.edb");
+    ASSERT_TRUE(tables.create(other, {{"other", ColumnType::Text, 10}}));
+    ASSERT_TRUE(tables.open(other, "other"));
+    run();
+    EXPECT_EQ(tables.fieldName(1), "other");
+    ASSERT_TRUE(tables.setCurrent("list"));
+    for (int r = 1; r <= 2; ++r) EXPECT_EQ(resultStatus(stored(r, 2)), 200) << r;
+}
+
 TEST_F(FieldCheckTest, ResultsReachTheDiskWhileTheRunGoesOn) {
     timings.commitInterval = 50ms;
     makeList({field("IP"), ping("PING", 1)}, {{"127.0.0.1:1/fast", ""}, {"127.0.0.1:1/held", ""}});

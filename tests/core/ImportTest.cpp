@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "platform/Files.h"
+#include "support/RecordChangeCounter.h"
 #include "support/TransferFixture.h"
 #include "transfer/ImportText.h"
 #include "transfer/ImportedValue.h"
@@ -78,6 +79,33 @@ TEST_F(ImportTest, RowsShownEqualTheRecordsAsStored) {
     tree.select(list);
     EXPECT_EQ(gridRows(), imported);
     EXPECT_EQ(childTexts(tree.children(list)[0]), (std::vector<std::string>{longKey, "", "extra"}));
+}
+
+// Each imported record, typed values and all, reaches the table in one statement.
+TEST_F(ImportTest, EachRecordIsOneInsertWithoutUpdates) {
+    const std::string table = diskPath(store.listTablePath("L"));
+    store.closeList("L");
+    ASSERT_EQ(countRecordChanges(table), "");
+    ASSERT_TRUE(store.openList("L"));
+    struct Case {
+        const char* lines;
+        int inserts;
+    } cases[] = {
+        {"a,n,12,真,\"t||http://127.0.0.1/\"\nb,m,x,假\n", 2},
+        {"c,,y\n\nd,,3\n", 5},
+    };
+    for (const Case& c : cases) {
+        const std::string file = writeFile("typed.csv", utf8ToGbk(c.lines));
+        // Values that do not read as their field's type are told of.
+        dialogs.expectMessage(std::nullopt, MessageIcon::Exclamation);
+        keys.ctrl = true;
+        importer_.importFiles({file}, false);
+        EXPECT_EQ(recordChanges(table, "INSERT"), c.inserts) << c.lines;
+        EXPECT_EQ(recordChanges(table, "UPDATE"), 0) << c.lines;
+    }
+    EXPECT_EQ(storedRecords()[0],
+              (std::vector<std::string>{"a", "n", "12", GBK("真"), "t||http://127.0.0.1/"}));
+    EXPECT_EQ(storedRecords()[4][2], "3");
 }
 
 // A typed column takes an imported text only when the whole text reads as its type; anything

@@ -364,8 +364,9 @@ TEST_F(ListStoreTest, RemovingRecordsPurgesThemInOneBatchOrKeepsThemAll) {
         ASSERT_EQ(
             sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM records;", nullptr, nullptr, nullptr),
             SQLITE_OK);
-        EXPECT_FALSE(store.removeRecords({bookmarks[3]}, [](size_t) {}));
-        EXPECT_FALSE(tables.lastErrorMessage().empty());
+        const Result<void> removed = store.removeRecords({bookmarks[3]}, [](size_t) {});
+        EXPECT_FALSE(removed);
+        EXPECT_FALSE(removed.error().empty());
         sqlite3_close_v2(reader);
     }
     EXPECT_EQ(texts(), (std::vector<std::string>{"r1", "r2", "r3", "r4"}));
@@ -393,9 +394,9 @@ TEST_F(ListStoreTest, APurgeTheTableRefusesKeepsEveryRecord) {
     store.closeList("L");
     ASSERT_EQ(refuseRecordChanges(diskPath(store.listTablePath("L")), "DELETE"), "");
     ASSERT_TRUE(store.openList("L"));
-    EXPECT_FALSE(store.removeRecords({bookmarks[0], bookmarks[2]}, [](size_t) {}));
-    EXPECT_NE(tables.lastErrorMessage().find("refused"), std::string::npos)
-        << tables.lastErrorMessage();
+    const Result<void> removed = store.removeRecords({bookmarks[0], bookmarks[2]}, [](size_t) {});
+    EXPECT_FALSE(removed);
+    EXPECT_NE(removed.error().find("refused"), std::string::npos) << removed.error();
     std::vector<std::string> texts;
     for (int n = 1; tables.goTo(n); ++n) texts.push_back(store.fieldValueText(1));
     EXPECT_EQ(texts, (std::vector<std::string>{"r1", "r2", "r3"}));
@@ -468,9 +469,13 @@ TEST_F(ListStoreTest, FieldsShowTheirDisplayTexts) {
     // A load reads whole records at once, and must show each column as a single read does.
     auto recordShows = [&] {
         std::vector<std::string_view> views;
-        std::vector<std::string> scratch;
-        EXPECT_TRUE(store.recordDisplayViews(views, scratch));
-        return std::vector<std::string>(views.begin(), views.end());
+        std::vector<std::string> scratch, shown;
+        EXPECT_TRUE(store.table()->scanBookmarks({tables.bookmark()}, [&](const ScannedRecord& r) {
+            store.recordDisplayViews(r, views, scratch);
+            shown.assign(views.begin(), views.end());
+            return true;
+        }));
+        return shown;
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(tables.addBlankRecord());

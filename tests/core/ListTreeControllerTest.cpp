@@ -195,7 +195,7 @@ TEST_F(ListTreeControllerTest, AListThatTakesTheIndexOfADeletedOneIsShownAsAnoth
     tables.addBlankRecord();
     tables.write(1, std::string("x"));
     std::vector<std::string> texts;
-    controller.showRecord(tables.recordNumber(), texts, true, true, 0);
+    controller.showRecord(tables.bookmark(), texts, true, true, 0);
     EXPECT_EQ(childTexts(a + 1), (std::vector<std::string>{"q", "r", "x"}));
 }
 
@@ -296,13 +296,15 @@ TEST_F(ListTreeControllerTest, RebuildingKeepsTheValuesOfTheRemainingRecords) {
 TEST_F(ListTreeControllerTest, ARecordCanReplaceItsRow) {
     int a = addList("A", {{"x", "a1"}, {"y", "a2"}});
     tree.select(a);
+    ASSERT_TRUE(tables.goTo(1));
+    const int32_t first = tables.bookmark();
     ASSERT_TRUE(tables.goTo(2));
     ASSERT_TRUE(tables.write(1, std::string("v")));
     std::vector<std::string> texts;
-    controller.showRecord(2, texts, true, true, 2);
+    controller.showRecord(tables.bookmark(), texts, true, true, 2);
     EXPECT_EQ(grid.firstCells(), (std::vector<std::string>{"x", "v"}));
     EXPECT_EQ(childTexts(a + 1), (std::vector<std::string>{"x", "y", "v"}));
-    controller.showRecord(1, texts, true, false, 0);
+    controller.showRecord(first, texts, true, false, 0);
     EXPECT_EQ(grid.firstCells(), (std::vector<std::string>{"x", "v", "x"}));
 }
 
@@ -317,7 +319,7 @@ TEST_F(ListTreeControllerTest, ARecordShownInsideAnEntryBatchLeavesTheBatchWhole
         RecordBatch batch(tables);
         ASSERT_TRUE(tables.addBlankRecord());
         ASSERT_TRUE(tables.write(1, std::string("z")));
-        controller.showRecord(tables.recordNumber(), texts, true, true, 0);
+        controller.showRecord(tables.bookmark(), texts, true, true, 0);
         EXPECT_TRUE(batch.commit());
     }
     EXPECT_EQ(grid.firstCells(), (std::vector<std::string>{"x"}));
@@ -341,7 +343,7 @@ TEST_F(ListTreeControllerTest, NoOtherThreadMovesTheRecordWhileItIsShown) {
         worker.wait_for(200ms);
     };
     std::vector<std::string> texts;
-    controller.showRecord(2, texts, true, false, 0);
+    controller.showRecord(bookmarkOf(2), texts, true, false, 0);
     grid.onColumnCount = nullptr;
     worker.wait();
     ASSERT_EQ(grid.rows.size(), 3u);
@@ -622,7 +624,7 @@ TEST_F(ListTreeControllerTest, ARecordEnteredDuringALoadIsShownOnce) {
         tables.addBlankRecord();
         tables.write(1, std::string("new"));
         std::vector<std::string> texts;
-        controller.showRecord(tables.recordNumber(), texts, true, true, 0);
+        controller.showRecord(tables.bookmark(), texts, true, true, 0);
         EXPECT_TRUE(batch.commit());
     };
     tree.select(a);

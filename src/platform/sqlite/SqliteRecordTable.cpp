@@ -1,5 +1,6 @@
 #include "platform/sqlite/SqliteRecordTable.h"
 
+#include <algorithm>
 #include <atomic>
 #include <unordered_map>
 
@@ -9,6 +10,26 @@
 #include "platform/sqlite/TableFiles.h"
 
 using Lock = std::lock_guard<std::recursive_mutex>;
+
+namespace {
+
+// Holds a table file's own mutex, as calls through the table file itself do.
+class FileLock {
+  public:
+    explicit FileLock(SqliteTableFile* file) : file_(file) {
+        if (file_) file_->lock();
+    }
+    ~FileLock() {
+        if (file_) file_->unlock();
+    }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+  private:
+    SqliteTableFile* file_;
+};
+
+}  // namespace
 
 // Kept per thread and per table object: a worker's failure never overwrites the message that the
 // user-interface thread is about to show for its own failed call.
@@ -103,18 +124,31 @@ void SqliteRecordTable::close(const std::string& alias) {
         // Its writes go with the connection: the batch they belong to cannot report them kept.
         batchFailed_ = true;
     if (current_ == it->second.file.get()) current_ = nullptr;
+    auto locked = std::find(lockedFiles_.begin(), lockedFiles_.end(), it->second.file.get());
+    if (locked != lockedFiles_.end()) {
+        (*locked)->unlock();
+        lockedFiles_.erase(locked);
+    }
     tables_.erase(it);
+}
+
+TableFile* SqliteRecordTable::file(const std::string& alias) {
+    Lock lock(mutex_);
+    auto it = tables_.find(alias);
+    return it == tables_.end() ? nullptr : it->second.file.get();
 }
 
 int SqliteRecordTable::fieldCount() {
     Lock lock(mutex_);
     auto* t = current();
+    FileLock fileLock(t);
     return t ? static_cast<int>(t->columns().size()) : 0;
 }
 
 std::string SqliteRecordTable::fieldName(int column) {
     Lock lock(mutex_);
     auto* t = current();
+    FileLock fileLock(t);
     if (!t || column < 1 || column > static_cast<int>(t->columns().size())) return {};
     return t->columns()[column - 1].name;
 }
@@ -122,6 +156,7 @@ std::string SqliteRecordTable::fieldName(int column) {
 int32_t SqliteRecordTable::fieldType(int column) {
     Lock lock(mutex_);
     auto* t = current();
+    FileLock fileLock(t);
     if (!t || column < 1 || column > static_cast<int>(t->columns().size())) return 0;
     return t->columns()[column - 1].type;
 }
@@ -129,66 +164,77 @@ int32_t SqliteRecordTable::fieldType(int column) {
 int SqliteRecordTable::recordCount() {
     Lock lock(mutex_);
     auto* t = current();
+    FileLock fileLock(t);
     return t ? t->recordCount() : 0;
 }
 
 bool SqliteRecordTable::goTo(int recordNumber) {
     Lock lock(mutex_);
     auto* t = current();
+    FileLock fileLock(t);
     return t && result(t, t->goTo(recordNumber));
 }
 
 int32_t SqliteRecordTable::bookmark() {
     Lock lock(mutex_);
     auto* t = current();
+    FileLock fileLock(t);
     return t ? t->bookmark() : 0;
 }
 
 bool SqliteRecordTable::goToBookmark(int32_t bookmark) {
     Lock lock(mutex_);
     auto* t = current();
+    FileLock fileLock(t);
     return t && result(t, t->goToBookmark(bookmark));
 }
 
 int SqliteRecordTable::recordNumber() {
     Lock lock(mutex_);
     auto* t = current();
+    FileLock fileLock(t);
     return t ? t->recordNumber() : 0;
 }
 
 bool SqliteRecordTable::addBlankRecord() {
     Lock lock(mutex_);
     auto* t = current();
+    FileLock fileLock(t);
     return t && finishWrite(t, t->addBlankRecord());
 }
 
 bool SqliteRecordTable::read(int column, RecordValue& value) {
     Lock lock(mutex_);
     auto* t = current();
+    FileLock fileLock(t);
     return t && result(t, t->read(column, value));
 }
 
 bool SqliteRecordTable::readText(int column, std::string& text) {
     Lock lock(mutex_);
     auto* t = current();
+    FileLock fileLock(t);
     return t && t->readText(column, text);
 }
 
 bool SqliteRecordTable::readTextView(int column, std::string_view& text) {
     Lock lock(mutex_);
     auto* t = current();
+    FileLock fileLock(t);
     return t && t->readTextView(column, text);
 }
 
 bool SqliteRecordTable::readTextViews(std::vector<std::string_view>& texts) {
     Lock lock(mutex_);
     auto* t = current();
+    FileLock fileLock(t);
     return t && result(t, t->readTextViews(texts));
 }
 
 bool SqliteRecordTable::write(int column, const RecordValue& value) {
     Lock lock(mutex_);
     auto* t = current();
+    FileLock fileLock(t);
     return t && finishWrite(t, t->write(column, value));
 }
 
@@ -196,19 +242,22 @@ bool SqliteRecordTable::appendTextRecord(const std::vector<std::string_view>& va
                                          std::vector<size_t>& kept) {
     Lock lock(mutex_);
     auto* t = current();
+    FileLock fileLock(t);
     return t && finishWrite(t, t->appendTextRecord(values, kept));
 }
 
 bool SqliteRecordTable::deleteRecord() {
     Lock lock(mutex_);
     auto* t = current();
+    FileLock fileLock(t);
     return t && finishWrite(t, t->deleteRecord());
 }
 
 bool SqliteRecordTable::purgeDeleted() {
     Lock lock(mutex_);
     auto* t = current();
-    return t && finishWrite(t, t->purgeDeleted());
+    FileLock fileLock(t);
+    return t && finishWrite(t, t->purgeMarked());
 }
 
 void SqliteRecordTable::setLastError(std::string message) {
@@ -222,7 +271,17 @@ std::string SqliteRecordTable::lastErrorMessage() {
 
 void SqliteRecordTable::beginBatch() {
     mutex_.lock();
-    if (batchDepth_++ == 0) batchFailed_ = false;
+    if (batchDepth_++ > 0) return;
+    batchFailed_ = false;
+    for (auto& [alias, table] : tables_) {
+        table.file->lock();
+        lockedFiles_.push_back(table.file.get());
+    }
+}
+
+void SqliteRecordTable::unlockFiles() {
+    for (SqliteTableFile* file : lockedFiles_) file->unlock();
+    lockedFiles_.clear();
 }
 
 bool SqliteRecordTable::commitBatch() {
@@ -235,16 +294,19 @@ bool SqliteRecordTable::commitBatch() {
         } else {
             ok = commitAll();
         }
+        unlockFiles();
     }
     mutex_.unlock();
     return ok;
 }
 
 void SqliteRecordTable::rollbackBatch() {
-    if (--batchDepth_ == 0)
+    if (--batchDepth_ == 0) {
         rollbackAll();
-    else
+        unlockFiles();
+    } else {
         batchFailed_ = true;
+    }
     mutex_.unlock();
 }
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "platform/RecordTable.h"
 
@@ -26,6 +27,7 @@ class SqliteRecordTable : public RecordTable {
     bool open(const std::string& path, const std::string& alias) override;
     bool setCurrent(const std::string& alias) override;
     void close(const std::string& alias) override;
+    TableFile* file(const std::string& alias) override;
     int fieldCount() override;
     std::string fieldName(int column) override;
     int32_t fieldType(int column) override;
@@ -60,6 +62,7 @@ class SqliteRecordTable : public RecordTable {
     bool commitAll();
     void rollbackAll();
     void setLastError(std::string message);
+    void unlockFiles();
 
     const uint64_t instance_;  // keys this table's last error in each thread
     int busyTimeoutMs_;
@@ -69,4 +72,6 @@ class SqliteRecordTable : public RecordTable {
     SqliteTableFile* current_ = nullptr;
     int batchDepth_ = 0;
     bool batchFailed_ = false;  // an inner batch rolled back: the outer one cannot commit
+    // The files a batch holds, so that calls made through them wait for its end.
+    std::vector<SqliteTableFile*> lockedFiles_;
 };

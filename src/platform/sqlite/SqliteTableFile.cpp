@@ -21,7 +21,7 @@ std::unique_ptr<SqliteTableFile> SqliteTableFile::open(const std::string& diskPa
     if (!db) return nullptr;
     std::unique_ptr<SqliteTableFile> table(new SqliteTableFile(db, readOnly));
     table->columns_ = std::move(columns);
-    if (!table->prepare() || !table->beginTransaction() || !table->startAtFirstRecord()) {
+    if (!table->prepare() || !table->holdWriteLock() || !table->startAtFirstRecord()) {
         error = table->error_;
         return nullptr;
     }
@@ -31,7 +31,8 @@ std::unique_ptr<SqliteTableFile> SqliteTableFile::open(const std::string& diskPa
 SqliteTableFile::~SqliteTableFile() {
     // Statements must be finalized before the connection closes.
     for (auto* s : {&cursor_, &insertRecord_, &markDeleted_, &purgeRecords_, &purgeLongTexts_,
-                    &listBookmarks_, &appendTexts_, &appendLongTexts_})
+                    &listBookmarks_, &readRecord_, &scanRecords_, &findRecord_, &insertValues_,
+                    &insertLongTexts_})
         *s = SqliteStatement();
     writes_.clear();
     if (!sqlite3_get_autocommit(db_)) execSql(db_, "ROLLBACK");
@@ -50,8 +51,10 @@ bool SqliteTableFile::prepare() {
     }
     select += " FROM main.records r";
     if (hasLongText_) select += " LEFT JOIN edt.longtext e ON e.bookmark = r.bookmark";
-    select += " WHERE r.bookmark >= ?1 ORDER BY r.bookmark";
-    cursor_ = SqliteStatement(db_, select);
+    cursor_ = SqliteStatement(db_, select + " WHERE r.bookmark >= ?1 ORDER BY r.bookmark");
+    scanRecords_ = SqliteStatement(db_, select + " WHERE r.bookmark >= ?1 ORDER BY r.bookmark");
+    readRecord_ = SqliteStatement(db_, select + " WHERE r.bookmark = ?1");
+    findRecord_ = SqliteStatement(db_, "SELECT 1 FROM main.records WHERE bookmark = ?1");
     insertRecord_ = SqliteStatement(db_, "INSERT INTO main.records DEFAULT VALUES");
     markDeleted_ = SqliteStatement(db_, "UPDATE main.records SET deleted = 1 WHERE bookmark = ?1");
     purgeLongTexts_ = SqliteStatement(db_,
@@ -60,8 +63,8 @@ bool SqliteTableFile::prepare() {
     purgeRecords_ = SqliteStatement(db_, "DELETE FROM main.records WHERE deleted <> 0");
     listBookmarks_ = SqliteStatement(db_, "SELECT bookmark FROM main.records ORDER BY bookmark");
     writes_.resize(columns_.size());
-    if (cursor_ && insertRecord_ && markDeleted_ && purgeLongTexts_ && purgeRecords_ &&
-        listBookmarks_)
+    if (cursor_ && scanRecords_ && readRecord_ && findRecord_ && insertRecord_ && markDeleted_ &&
+        purgeLongTexts_ && purgeRecords_ && listBookmarks_ && prepareInsert())
         return true;
     return fail();
 }
@@ -75,7 +78,7 @@ bool SqliteTableFile::fail(std::string message) {
     return false;
 }
 
-bool SqliteTableFile::beginTransaction() {
+bool SqliteTableFile::holdWriteLock() {
     if (readOnly_ || !sqlite3_get_autocommit(db_)) return true;
     // Only the table file is locked for writing now (a write that changes nothing takes the
     // lock). The companion joins when a long text is written: a commit of one file flushes that
@@ -213,7 +216,7 @@ bool SqliteTableFile::written() {
 }
 
 bool SqliteTableFile::addBlankRecord() {
-    if (!beginTransaction() || !loadAllBookmarks()) return false;
+    if (!holdWriteLock() || !loadAllBookmarks()) return false;
     forgetRow();
     if (!insertRecord_.run()) return fail();
     // The record's long texts get their row in the companion when one is written.
@@ -223,12 +226,11 @@ bool SqliteTableFile::addBlankRecord() {
     return written();
 }
 
-bool SqliteTableFile::prepareTextAppend() {
-    if (appendTexts_) return true;
+// Parameter i + 1 is column i + 1 in both statements; the companion's last one is the bookmark.
+bool SqliteTableFile::prepareInsert() {
     std::string names, parameters, longNames = "bookmark",
                                    longParameters = "?" + std::to_string(columns_.size() + 1);
     for (size_t i = 0; i < columns_.size(); ++i) {
-        if (storedKind(columns_[i].type) != StoredKind::Text) continue;
         std::string parameter = "?" + std::to_string(i + 1);
         std::string name = storedColumnName(int(i) + 1);
         if (isLongText(columns_[i].type)) {
@@ -239,70 +241,338 @@ bool SqliteTableFile::prepareTextAppend() {
         names += (names.empty() ? "" : ", ") + name;
         parameters += (parameters.empty() ? "" : ", ") + parameter;
     }
-    appendTexts_ = SqliteStatement(
+    insertValues_ = SqliteStatement(
         db_, names.empty() ? "INSERT INTO main.records DEFAULT VALUES"
                            : "INSERT INTO main.records(" + names + ") VALUES(" + parameters + ")");
     if (hasLongText_)
-        appendLongTexts_ = SqliteStatement(
+        insertLongTexts_ = SqliteStatement(
             db_, "INSERT INTO edt.longtext(" + longNames + ") VALUES(" + longParameters + ")");
-    return appendTexts_ && (!hasLongText_ || appendLongTexts_);
+    return insertValues_ && (!hasLongText_ || insertLongTexts_);
+}
+
+sqlite3_stmt* SqliteTableFile::insertStatement(size_t column) const {
+    return isLongText(columns_[column].type) ? insertLongTexts_.get() : insertValues_.get();
+}
+
+void SqliteTableFile::bindEmptyValues() {
+    for (size_t i = 0; i < columns_.size(); ++i) {
+        if (storedKind(columns_[i].type) == StoredKind::Text)
+            sqlite3_bind_text(insertStatement(i), int(i) + 1, "", 0, SQLITE_STATIC);
+        else
+            sqlite3_bind_int64(insertStatement(i), int(i) + 1, 0);
+    }
+}
+
+void SqliteTableFile::bindStored(sqlite3_stmt* statement, int parameter, int32_t columnType,
+                                 const StoredValue& value) {
+    switch (storedKind(columnType)) {
+        case StoredKind::Integer:
+            sqlite3_bind_int64(statement, parameter, value.integer);
+            break;
+        case StoredKind::Real:
+            sqlite3_bind_double(statement, parameter, value.real);
+            break;
+        case StoredKind::Text:
+            sqlite3_bind_text(statement, parameter, value.text.data(),
+                              static_cast<int>(value.text.size()), SQLITE_STATIC);
+            break;
+    }
+}
+
+bool SqliteTableFile::runInsert(bool longTextWritten) {
+    if (!holdWriteLock()) return false;
+    forgetRow();
+    if (!insertValues_.run()) return fail();
+    const int64_t bookmark = sqlite3_last_insert_rowid(db_);
+    // Empty long texts need no row in the companion, which then stays out of the transaction.
+    if (longTextWritten) {
+        sqlite3_bind_int64(insertLongTexts_.get(), int(columns_.size()) + 1, bookmark);
+        if (!insertLongTexts_.run()) return fail();
+    }
+    // The cursor meets a new record when it walks that far, unless every record was seen.
+    if (allSeen_) bookmarks_.push_back(static_cast<int32_t>(bookmark));
+    return written();
+}
+
+Result<int32_t> SqliteTableFile::finishInsert(bool ok) {
+    const auto bookmark = static_cast<int32_t>(sqlite3_last_insert_rowid(db_));
+    if (Result<void> finished = finishWrite(ok); !finished) return Failure{finished.error()};
+    return bookmark;
+}
+
+Result<int32_t> SqliteTableFile::insert(const Record& record) {
+    std::lock_guard lock(mutex_);
+    std::vector<ColumnChange> changes;
+    for (size_t i = 0; i < record.size() && i < columns_.size(); ++i)
+        changes.push_back({int(i) + 1, record[i]});
+    std::vector<StoredValue> stored;
+    if (!acceptChanges(changes, stored)) return Failure{error_};
+    bindEmptyValues();
+    bool longTextWritten = false;
+    for (size_t i = 0; i < stored.size(); ++i) {
+        bindStored(insertStatement(i), int(i) + 1, columns_[i].type, stored[i]);
+        longTextWritten =
+            longTextWritten || (isLongText(columns_[i].type) && !stored[i].text.empty());
+    }
+    return finishInsert(runInsert(longTextWritten));
+}
+
+bool SqliteTableFile::bindTexts(const std::vector<std::string_view>& texts,
+                                std::vector<size_t>& kept) {
+    kept.assign(columns_.size(), 0);
+    bindEmptyValues();
+    bool longTextWritten = false;
+    for (size_t i = 0; i < columns_.size() && i < texts.size(); ++i) {
+        if (storedKind(columns_[i].type) != StoredKind::Text) continue;
+        kept[i] = keptTextBytes(columns_[i], texts[i]);
+        longTextWritten = longTextWritten || (isLongText(columns_[i].type) && kept[i] > 0);
+        sqlite3_bind_text(insertStatement(i), int(i) + 1, texts[i].data() ? texts[i].data() : "",
+                          static_cast<int>(kept[i]), SQLITE_STATIC);
+    }
+    return longTextWritten;
+}
+
+Result<int32_t> SqliteTableFile::insertTexts(const std::vector<std::string_view>& texts,
+                                             const Record& values, std::vector<size_t>& kept) {
+    std::lock_guard lock(mutex_);
+    std::vector<ColumnChange> changes;
+    for (size_t i = 0; i < values.size() && i < columns_.size(); ++i)
+        if (!textColumn_[i]) changes.push_back({int(i) + 1, values[i]});
+    std::vector<StoredValue> stored;
+    if (!acceptChanges(changes, stored)) return Failure{error_};
+    const bool longTextWritten = bindTexts(texts, kept);
+    for (size_t i = 0; i < changes.size(); ++i) {
+        const size_t column = static_cast<size_t>(changes[i].column - 1);
+        bindStored(insertStatement(column), changes[i].column, columns_[column].type, stored[i]);
+    }
+    return finishInsert(runInsert(longTextWritten));
 }
 
 bool SqliteTableFile::appendTextRecord(const std::vector<std::string_view>& values,
                                        std::vector<size_t>& kept) {
-    kept.assign(columns_.size(), 0);
-    if (!beginTransaction() || !loadAllBookmarks()) return false;
-    forgetRow();
-    if (!prepareTextAppend()) return fail();
-    sqlite3_stmt* records = appendTexts_.get();
-    sqlite3_stmt* longTexts = appendLongTexts_.get();
-    sqlite3_clear_bindings(records);
-    if (longTexts) sqlite3_clear_bindings(longTexts);
-    bool longTextWritten = false;
-    for (size_t i = 0; i < columns_.size(); ++i) {
-        if (storedKind(columns_[i].type) != StoredKind::Text) continue;
-        std::string_view value = i < values.size() ? values[i] : std::string_view();
-        kept[i] = keptTextBytes(columns_[i], value);
-        const bool longText = isLongText(columns_[i].type);
-        longTextWritten = longTextWritten || (longText && kept[i] > 0);
-        sqlite3_bind_text(longText ? longTexts : records, int(i) + 1,
-                          value.data() ? value.data() : "", static_cast<int>(kept[i]),
-                          SQLITE_STATIC);
-    }
-    if (!appendTexts_.run()) return fail();
-    int64_t bookmark = sqlite3_last_insert_rowid(db_);
-    // Empty long texts need no row in the companion, which then stays out of the transaction.
-    if (longTextWritten) {
-        sqlite3_bind_int64(longTexts, int(columns_.size()) + 1, bookmark);
-        if (!appendLongTexts_.run()) return fail();
-    }
-    bookmarks_.push_back(static_cast<int32_t>(bookmark));
+    if (!loadAllBookmarks() || !runInsert(bindTexts(values, kept))) return false;
     current_ = static_cast<int>(bookmarks_.size()) - 1;
-    return written();
+    return true;
+}
+
+bool SqliteTableFile::acceptChanges(const std::vector<ColumnChange>& changes,
+                                    std::vector<StoredValue>& stored) {
+    stored.clear();
+    for (const ColumnChange& change : changes) {
+        if (change.column < 1 || change.column > static_cast<int>(columns_.size()))
+            return fail(GBK("列号超出范围"));
+        const ColumnDefinition& definition = columns_[change.column - 1];
+        auto value = acceptValue(definition, change.value);
+        if (!value) return fail(GBK("该列不接受这种类型的值：") + definition.name);
+        stored.push_back(std::move(*value));
+    }
+    return true;
+}
+
+Result<bool> SqliteTableFile::recordExists(int32_t bookmark) {
+    sqlite3_bind_int64(findRecord_.get(), 1, bookmark);
+    const int rc = sqlite3_step(findRecord_.get());
+    findRecord_.reset();
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    fail();
+    return Failure{error_};
+}
+
+Result<bool> SqliteTableFile::update(int32_t bookmark, const std::vector<ColumnChange>& changes) {
+    std::lock_guard lock(mutex_);
+    std::vector<StoredValue> stored;
+    if (!acceptChanges(changes, stored)) return Failure{error_};
+    if (Result<bool> exists = recordExists(bookmark); !exists || !exists.value()) return exists;
+    bool ok = holdWriteLock();
+    forgetRow();
+    for (size_t i = 0; ok && i < changes.size(); ++i) {
+        SqliteStatement& s = writeStatement(changes[i].column);
+        if (!s) {
+            ok = fail();
+            break;
+        }
+        bindStored(s.get(), 1, columns_[changes[i].column - 1].type, stored[i]);
+        sqlite3_bind_int64(s.get(), 2, bookmark);
+        ok = s.run() || fail();
+    }
+    if (ok) written();
+    if (Result<void> finished = finishWrite(ok); !finished) return Failure{finished.error()};
+    return true;
+}
+
+Result<void> SqliteTableFile::finishWrite(bool ok) {
+    if (transactionDepth_ > 0) {
+        if (ok) return {};
+        return Failure{error_};
+    }
+    if (!ok) {
+        std::string message = error_;
+        rollback();
+        return Failure{message};
+    }
+    if (!commit()) return Failure{error_};
+    return {};
+}
+
+RecordValue SqliteTableFile::columnValue(sqlite3_stmt* row, int column) {
+    const int c = resultColumn_[column - 1];
+    switch (columns_[column - 1].type) {
+        case ColumnType::Integer:
+            return static_cast<int32_t>(sqlite3_column_int64(row, c));
+        case ColumnType::Decimal:
+            return static_cast<float>(sqlite3_column_double(row, c));
+        case ColumnType::Boolean:
+            return sqlite3_column_int64(row, c) != 0;
+        case ColumnType::DateTime:
+            return unpackDateTime(sqlite3_column_int64(row, c));
+        default:
+            return std::string(storedBytes(row, c));
+    }
+}
+
+Result<Record> SqliteTableFile::read(int32_t bookmark) {
+    std::lock_guard lock(mutex_);
+    sqlite3_stmt* row = readRecord_.get();
+    sqlite3_bind_int64(row, 1, bookmark);
+    const int rc = sqlite3_step(row);
+    if (rc != SQLITE_ROW) {
+        if (rc == SQLITE_DONE)
+            fail(GBK("找不到该书签的记录"));
+        else
+            fail();
+        readRecord_.reset();
+        return Failure{error_};
+    }
+    Record record;
+    record.reserve(columns_.size());
+    for (size_t i = 0; i < columns_.size(); ++i) record.push_back(columnValue(row, int(i) + 1));
+    readRecord_.reset();
+    return record;
+}
+
+void SqliteTableFile::takeScannedRow(ScannedRecord& record) {
+    sqlite3_stmt* row = scanRecords_.get();
+    record.texts.resize(columns_.size());
+    record.values.resize(columns_.size());
+    record.bookmark = static_cast<int32_t>(sqlite3_column_int64(row, 0));
+    record.deleted = sqlite3_column_int64(row, 1) != 0;
+    for (size_t i = 0; i < columns_.size(); ++i) {
+        if (textColumn_[i]) {
+            record.texts[i] = storedBytes(row, resultColumn_[i]);
+            continue;
+        }
+        record.texts[i] = std::string_view();
+        record.values[i] = columnValue(row, int(i) + 1);
+    }
+}
+
+Result<void> SqliteTableFile::scan(int32_t from,
+                                   const std::function<bool(const ScannedRecord&)>& visit) {
+    std::lock_guard lock(mutex_);
+    sqlite3_stmt* row = scanRecords_.get();
+    sqlite3_bind_int64(row, 1, from);
+    ScannedRecord record;
+    int rc;
+    while ((rc = sqlite3_step(row)) == SQLITE_ROW) {
+        takeScannedRow(record);
+        if (!visit(record)) {
+            rc = SQLITE_DONE;
+            break;
+        }
+    }
+    scanRecords_.reset();
+    if (rc != SQLITE_DONE) {
+        fail();
+        return Failure{error_};
+    }
+    return {};
+}
+
+Result<void> SqliteTableFile::scanBookmarks(
+    const std::vector<int32_t>& ascending, const std::function<bool(const ScannedRecord&)>& visit) {
+    // Steps the scan this far at most before it looks the next bookmark up instead.
+    constexpr int64_t kLongestStep = 8;
+    std::lock_guard lock(mutex_);
+    sqlite3_stmt* row = scanRecords_.get();
+    ScannedRecord record;
+    int64_t at = -1;  // the bookmark the statement stands on, -1 before the first look-up
+    int rc = SQLITE_DONE;
+    for (const int32_t wanted : ascending) {
+        if (at < 0 || wanted - at > kLongestStep) {
+            scanRecords_.reset();
+            sqlite3_bind_int64(row, 1, wanted);
+            rc = sqlite3_step(row);
+            at = rc == SQLITE_ROW ? sqlite3_column_int64(row, 0) : INT64_MAX;
+        }
+        while (at < wanted && (rc = sqlite3_step(row)) == SQLITE_ROW)
+            at = sqlite3_column_int64(row, 0);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) break;
+        if (rc == SQLITE_DONE) at = INT64_MAX;
+        if (at != wanted) continue;
+        takeScannedRow(record);
+        if (!visit(record)) break;
+    }
+    scanRecords_.reset();
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        fail();
+        return Failure{error_};
+    }
+    return {};
+}
+
+Result<void> SqliteTableFile::remove(int32_t bookmark) {
+    std::lock_guard lock(mutex_);
+    bool ok = holdWriteLock();
+    forgetRow();
+    sqlite3_bind_int64(markDeleted_.get(), 1, bookmark);
+    ok = ok && (markDeleted_.run() || fail());
+    if (ok && sqlite3_changes(db_) == 0) ok = fail(GBK("找不到该书签的记录"));
+    if (ok) written();
+    return finishWrite(ok);
+}
+
+Result<void> SqliteTableFile::purgeDeleted() {
+    std::lock_guard lock(mutex_);
+    return finishWrite(purgeMarked());
+}
+
+void SqliteTableFile::beginTransaction() {
+    mutex_.lock();
+    if (transactionDepth_++ == 0) transactionFailed_ = false;
+}
+
+Result<void> SqliteTableFile::commitTransaction() {
+    Result<void> result;
+    if (--transactionDepth_ == 0) {
+        if (transactionFailed_) {
+            if (dirty_) rollback();
+            result = Failure{GBK("操作已被撤销")};
+        } else if (!commit()) {
+            result = Failure{error_};
+        }
+    }
+    mutex_.unlock();
+    return result;
+}
+
+void SqliteTableFile::rollbackTransaction() {
+    if (--transactionDepth_ > 0)
+        transactionFailed_ = true;
+    else if (dirty_)
+        rollback();
+    mutex_.unlock();
 }
 
 bool SqliteTableFile::read(int column, RecordValue& value) {
     if (column < 1 || column > static_cast<int>(columns_.size())) return fail(GBK("列号超出范围"));
     if (!ensureRow()) return false;
-    sqlite3_stmt* s = cursor_.get();
-    int c = resultColumn_[column - 1];
-    switch (columns_[column - 1].type) {
-        case ColumnType::Integer:
-            value = static_cast<int32_t>(sqlite3_column_int64(s, c));
-            return true;
-        case ColumnType::Decimal:
-            value = static_cast<float>(sqlite3_column_double(s, c));
-            return true;
-        case ColumnType::Boolean:
-            value = sqlite3_column_int64(s, c) != 0;
-            return true;
-        case ColumnType::DateTime:
-            value = unpackDateTime(sqlite3_column_int64(s, c));
-            return true;
-        default:
-            if (!std::holds_alternative<std::string>(value)) value = std::string();
-            return readText(column, std::get<std::string>(value));
+    if (storedKind(columns_[column - 1].type) != StoredKind::Text) {
+        value = columnValue(cursor_.get(), column);
+        return true;
     }
+    if (!std::holds_alternative<std::string>(value)) value = std::string();
+    return readText(column, std::get<std::string>(value));
 }
 
 bool SqliteTableFile::readText(int column, std::string& text) {
@@ -317,7 +587,7 @@ bool SqliteTableFile::readTextView(int column, std::string_view& text) {
     // Not a failure: the caller reads the column's own type instead.
     if (storedKind(columns_[column - 1].type) != StoredKind::Text) return false;
     if (!ensureRow()) return false;
-    text = storedBytes(resultColumn_[column - 1]);
+    text = storedBytes(cursor_.get(), resultColumn_[column - 1]);
     return true;
 }
 
@@ -325,14 +595,15 @@ bool SqliteTableFile::readTextViews(std::vector<std::string_view>& texts) {
     texts.resize(columns_.size());
     if (!ensureRow()) return false;
     for (size_t i = 0; i < columns_.size(); ++i)
-        texts[i] = textColumn_[i] ? storedBytes(resultColumn_[i]) : std::string_view();
+        texts[i] =
+            textColumn_[i] ? storedBytes(cursor_.get(), resultColumn_[i]) : std::string_view();
     return true;
 }
 
-std::string_view SqliteTableFile::storedBytes(int resultColumn) {
+std::string_view SqliteTableFile::storedBytes(sqlite3_stmt* row, int resultColumn) {
     // The bytes as stored: asking for text would have SQLite copy each value to end it with a nul.
     // One look-up of the column serves both questions; the table's mutex makes that safe.
-    sqlite3_value* value = sqlite3_column_value(cursor_.get(), resultColumn);
+    sqlite3_value* value = sqlite3_column_value(row, resultColumn);
     auto* bytes = static_cast<const char*>(sqlite3_value_blob(value));
     // A text view always has data, so that it tells itself apart from the other columns.
     if (!bytes) return std::string_view("", 0);
@@ -358,37 +629,26 @@ bool SqliteTableFile::write(int column, const RecordValue& value) {
     const ColumnDefinition& definition = columns_[column - 1];
     auto stored = acceptValue(definition, value);
     if (!stored) return fail(GBK("该列不接受这种类型的值：") + definition.name);
-    if (!beginTransaction()) return false;
+    if (!holdWriteLock()) return false;
     forgetRow();
     SqliteStatement& s = writeStatement(column);
     if (!s) return fail();
-    switch (storedKind(definition.type)) {
-        case StoredKind::Integer:
-            sqlite3_bind_int64(s.get(), 1, stored->integer);
-            break;
-        case StoredKind::Real:
-            sqlite3_bind_double(s.get(), 1, stored->real);
-            break;
-        case StoredKind::Text:
-            sqlite3_bind_text(s.get(), 1, stored->text.data(),
-                              static_cast<int>(stored->text.size()), SQLITE_TRANSIENT);
-            break;
-    }
+    bindStored(s.get(), 1, definition.type, *stored);
     sqlite3_bind_int64(s.get(), 2, bookmarks_[current_]);
     if (!s.run()) return fail();
     return written();
 }
 
 bool SqliteTableFile::deleteRecord() {
-    if (!hasCurrent() || !beginTransaction()) return false;
+    if (!hasCurrent() || !holdWriteLock()) return false;
     forgetRow();
     sqlite3_bind_int64(markDeleted_.get(), 1, bookmarks_[current_]);
     if (!markDeleted_.run()) return fail();
     return written();
 }
 
-bool SqliteTableFile::purgeDeleted() {
-    if (!beginTransaction()) return false;
+bool SqliteTableFile::purgeMarked() {
+    if (!holdWriteLock()) return false;
     int32_t kept = bookmark();
     forgetRow();
     if (!purgeLongTexts_.run() || !purgeRecords_.run()) return fail();
@@ -407,7 +667,7 @@ bool SqliteTableFile::commit() {
         rollback();
         return fail(GBK("写入表文件失败：") + message);
     }
-    beginTransaction();
+    holdWriteLock();
     return true;
 }
 
@@ -416,7 +676,7 @@ void SqliteTableFile::rollback() {
     forgetRow();
     dirty_ = false;
     if (!sqlite3_get_autocommit(db_)) execSql(db_, "ROLLBACK");
-    beginTransaction();
+    holdWriteLock();
     loadBookmarks();
     if (bookmarks_.empty())
         current_ = -1;

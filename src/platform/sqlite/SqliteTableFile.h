@@ -1,30 +1,49 @@
 #pragma once
 // One open table. The connection keeps a write transaction (a RESERVED lock) open for as long as
 // the table is open, so other processes may read the files but not write them; each commit starts
-// the next transaction at once. The current record is read from a cursor that walks the records
-// in file order, so that reading record after record costs one step each.
+// the next transaction at once. A recursive mutex guards the connection; a transaction holds it
+// from begin to end. The record-table component's current record is read from a cursor that walks
+// the records in file order, so that reading record after record costs one step each.
 #include <sqlite3.h>
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "platform/ChunkedArray.h"
 #include "platform/RecordTable.h"
+#include "platform/TableFile.h"
+#include "platform/sqlite/ColumnValue.h"
 #include "platform/sqlite/SqliteStatement.h"
 
-class SqliteTableFile {
+class SqliteTableFile : public TableFile {
   public:
     // diskPath is the UTF-8 path of the ".edb" file. Null with error set when it cannot be opened.
     // A table opened readOnly keeps no transaction open, so that it opens beside a process that
     // holds the table for writing; every write fails.
     static std::unique_ptr<SqliteTableFile> open(const std::string& diskPath, int busyTimeoutMs,
                                                  bool readOnly, std::string& error);
-    ~SqliteTableFile();
+    ~SqliteTableFile() override;
     SqliteTableFile(const SqliteTableFile&) = delete;
     SqliteTableFile& operator=(const SqliteTableFile&) = delete;
 
-    const std::vector<ColumnDefinition>& columns() const { return columns_; }
+    const std::vector<ColumnDefinition>& columns() const override { return columns_; }
+    Result<int32_t> insert(const Record& record) override;
+    Result<int32_t> insertTexts(const std::vector<std::string_view>& texts, const Record& values,
+                                std::vector<size_t>& kept) override;
+    Result<bool> update(int32_t bookmark, const std::vector<ColumnChange>& changes) override;
+    Result<Record> read(int32_t bookmark) override;
+    Result<void> scan(int32_t from,
+                      const std::function<bool(const ScannedRecord&)>& visit) override;
+    Result<void> scanBookmarks(const std::vector<int32_t>& ascending,
+                               const std::function<bool(const ScannedRecord&)>& visit) override;
+    Result<void> remove(int32_t bookmark) override;
+    Result<void> purgeDeleted() override;
+
+    // The connection's mutex, for the record-table component's calls and batches.
+    void lock() { mutex_.lock(); }
+    void unlock() { mutex_.unlock(); }
     // Counting walks every record still unseen; going to the records one after another first
     // finds the end without it.
     int recordCount();
@@ -42,7 +61,7 @@ class SqliteTableFile {
     bool write(int column, const RecordValue& value);
     bool appendTextRecord(const std::vector<std::string_view>& values, std::vector<size_t>& kept);
     bool deleteRecord();
-    bool purgeDeleted();
+    bool purgeMarked();
 
     // Uncommitted writes exist.
     bool dirty() const { return dirty_; }
@@ -52,18 +71,43 @@ class SqliteTableFile {
     // The text of the last failure.
     const std::string& error() const { return error_; }
 
+  protected:
+    void beginTransaction() override;
+    Result<void> commitTransaction() override;
+    void rollbackTransaction() override;
+
   private:
     SqliteTableFile(sqlite3* db, bool readOnly) : db_(db), readOnly_(readOnly) {}
     bool prepare();
-    bool beginTransaction();
+    bool holdWriteLock();
+    bool prepareInsert();
+    // The insert statement that holds column (from 0).
+    sqlite3_stmt* insertStatement(size_t column) const;
+    // Binds every column's parameter of the insert statements to the column's empty value.
+    void bindEmptyValues();
+    static void bindStored(sqlite3_stmt* statement, int parameter, int32_t columnType,
+                           const StoredValue& value);
+    // Binds the texts for an insert; true when a long text is not empty.
+    bool bindTexts(const std::vector<std::string_view>& texts, std::vector<size_t>& kept);
+    // Runs the bound insert; the companion's statement only when a long text is not empty.
+    bool runInsert(bool longTextWritten);
+    Result<int32_t> finishInsert(bool ok);
+    // Commits a write made outside a transaction, or rolls it back when it failed; inside one the
+    // transaction decides.
+    Result<void> finishWrite(bool ok);
+    // The values each column refuses as its type, cut to its length; nothing when one refuses.
+    bool acceptChanges(const std::vector<ColumnChange>& changes, std::vector<StoredValue>& stored);
+    Result<bool> recordExists(int32_t bookmark);
+    RecordValue columnValue(sqlite3_stmt* row, int column);
+    // The scan statement's row as a scan hands it on.
+    void takeScannedRow(ScannedRecord& record);
+    std::string_view storedBytes(sqlite3_stmt* row, int resultColumn);
     bool loadBookmarks();
     bool loadAllBookmarks();
     bool startAtFirstRecord();
     bool stepToNextUnseen();
     bool seek(int32_t bookmark);
     bool ensureRow();
-    // The current row's bytes in a result column of the cursor.
-    std::string_view storedBytes(int resultColumn);
     bool hasCurrent();
     void forgetRow();
     bool fail();
@@ -83,11 +127,14 @@ class SqliteTableFile {
     bool rowValid_ = false;  // the cursor stands on the current record
     bool dirty_ = false;
     std::string error_;
-    bool prepareTextAppend();
+    std::recursive_mutex mutex_;
+    int transactionDepth_ = 0;
+    bool transactionFailed_ =
+        false;  // an inner transaction rolled back: the outer one cannot commit
 
     SqliteStatement cursor_, insertRecord_, markDeleted_, purgeRecords_, purgeLongTexts_,
-        listBookmarks_;
-    // A whole record of texts; parameter i + 1 is column i + 1 in either statement.
-    SqliteStatement appendTexts_, appendLongTexts_;
+        listBookmarks_, readRecord_, scanRecords_, findRecord_;
+    // A whole record; parameter i + 1 is column i + 1 in either statement.
+    SqliteStatement insertValues_, insertLongTexts_;
     std::vector<SqliteStatement> writes_;
 };
