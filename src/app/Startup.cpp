@@ -1,6 +1,8 @@
 #include "app/Startup.h"
 
 #include <filesystem>
+#include <vector>
+
 #include "app/AppContext.h"
 
 #include "forms/FormLibraryStore.h"
@@ -17,15 +19,29 @@ std::string settingsFilePath(const AppContext& context) {
     return context.runDirectory + "/" + context.productTitle + ".ini";
 }
 
+namespace {
+
+// The folders besides the run directory that hold only the program's own files.
+std::vector<std::string> privateFoldersOf(const AppContext& context) {
+    return {listDataFolder(context.runDirectory), sideFileFolder(settingsFilePath(context))};
+}
+
+}  // namespace
+
 void keepProgramFolderPrivate(const AppContext& context) {
     makePrivateFolder(context.runDirectory);
-    const std::string sideFiles = sideFileFolder(settingsFilePath(context));
-    for (const std::string& folder : {listDataFolder(context.runDirectory), sideFiles}) {
+    for (const std::string& folder : privateFoldersOf(context)) {
         std::error_code missing;
         if (!std::filesystem::exists(diskPath(folder), missing)) continue;
         makePrivateFolder(folder);
         tightenFilesIn(folder);
     }
+}
+
+void sweepLeftoverTemporaries(const AppContext& context) {
+    if (!context.settings.writable()) return;
+    removeLeftoverTemporaries(context.runDirectory);
+    for (const std::string& folder : privateFoldersOf(context)) removeLeftoverTemporaries(folder);
 }
 
 void openSettingsFile(AppContext& context) {

@@ -12,6 +12,11 @@ const std::string& productTitle();
 // with the umask's modes. A folder the user does not own stays as it is.
 void keepProgramFolderPrivate(const AppContext& context);
 
+// Removes the temporary files a killed run left in the run directory and its program-data and
+// side-file folders. Only a run whose settings are writable holds the folder's lock: a read-only
+// run leaves them, as the run that holds the lock may be writing them.
+void sweepLeftoverTemporaries(const AppContext& context);
+
 // Records the product title and opens the settings file in the run directory (created empty when
 // missing). Without write access the store works in memory; start-up goes on either way.
 void openSettingsFile(AppContext& context);

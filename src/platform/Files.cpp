@@ -17,6 +17,12 @@
 
 namespace {
 
+// A temporary file's name: the prefix, that many of the letters, the suffix.
+constexpr std::string_view kTemporaryPrefix = ".~";
+constexpr std::string_view kTemporaryLetters = "abcdefghijklmnopqrstuvwxyz0123456789";
+constexpr size_t kTemporaryLetterCount = 10;
+constexpr std::string_view kTemporarySuffix = ".tmp";
+
 bool writeAll(int fd, std::string_view content) {
     const char* p = content.data();
     size_t left = content.size();
@@ -54,12 +60,12 @@ bool syncFolderOf(const std::string& path) {
 // is replaced; the name is short, so a file whose own name takes all the file system allows still
 // gets one. The descriptor, or -1 with errno set.
 int createTemporaryBeside(const std::string& path, mode_t mode, std::string& temporary) {
-    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     std::random_device random;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = ".~";
-        for (int i = 0; i < 10; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
-        temporary = folderOf(path) + "/" + name + ".tmp";
+        std::string name(kTemporaryPrefix);
+        for (size_t i = 0; i < kTemporaryLetterCount; ++i)
+            name += kTemporaryLetters[random() % kTemporaryLetters.size()];
+        temporary = folderOf(path) + "/" + name + std::string(kTemporarySuffix);
         const int fd =
             ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST) return fd;
@@ -198,6 +204,29 @@ void tightenFilesIn(std::string_view gbkFolder) {
             (info.st_mode & 07777) != (S_IRUSR | S_IWUSR))
             keepPrivate(fd);
         ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+bool isTemporaryFileName(std::string_view name) {
+    if (name.size() != kTemporaryPrefix.size() + kTemporaryLetterCount + kTemporarySuffix.size() ||
+        name.substr(0, kTemporaryPrefix.size()) != kTemporaryPrefix ||
+        name.substr(name.size() - kTemporarySuffix.size()) != kTemporarySuffix)
+        return false;
+    const std::string_view letters = name.substr(kTemporaryPrefix.size(), kTemporaryLetterCount);
+    return letters.find_first_not_of(kTemporaryLetters) == std::string_view::npos;
+}
+
+void removeLeftoverTemporaries(std::string_view gbkFolder) {
+    const std::string folder = diskPath(gbkFolder);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!isTemporaryFileName(entry->d_name)) continue;
+        const std::string path = folder + "/" + entry->d_name;
+        // Ours are regular files: a link or a folder of that name was made by someone else.
+        struct stat seen {};
+        if (::lstat(path.c_str(), &seen) == 0 && S_ISREG(seen.st_mode)) ::unlink(path.c_str());
     }
     ::closedir(dir);
 }

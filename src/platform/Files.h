@@ -49,6 +49,15 @@ bool makePrivateFolder(std::string_view gbkFolder, std::string* error = nullptr)
 // left alone. For files that earlier versions wrote with the umask's modes.
 void tightenFilesIn(std::string_view gbkFolder);
 
+// True for a name the program gives its temporary files: ".~", ten lower-case letters or digits,
+// ".tmp".
+bool isTemporaryFileName(std::string_view name);
+
+// Removes the temporary files a killed writer left directly in the folder: regular files whose
+// name isTemporaryFileName, never a link, a folder or anything else. Only for a folder no other
+// process of the program writes in at the time.
+void removeLeftoverTemporaries(std::string_view gbkFolder);
+
 // Writes content to a temporary file in the same folder, flushes it to the disk, renames it over
 // gbkPath and flushes the folder, so that a process killed at any moment leaves the old or the new
 // file, never a mix, and a true result means the new file is on the disk. The file is private.

@@ -102,6 +102,50 @@ TEST(AtomicFileWriter, TemporaryNamesAreNewAndShort) {
     EXPECT_EQ(files, 5u);  // the three written and the user's two: no temporary left behind
 }
 
+// What a killed writer leaves is removed by its name alone, and only when it is a regular file:
+// look-alike names, links and folders stay, and so does what a link points at.
+TEST(RemoveLeftoverTemporaries, RemovesOnlyRegularFilesNamedAsTheWriterNamesThem) {
+    TempDir dir, outside;
+    AtomicFileWriter unfinished;
+    ASSERT_TRUE(unfinished.open(dir.file("lists.ini"), FileAccess::Private));
+    std::string writersName;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        writersName = entry.path().filename().string();
+    ASSERT_FALSE(writersName.empty());
+    EXPECT_TRUE(isTemporaryFileName(writersName)) << writersName;
+
+    const struct {
+        const char* name;
+        bool removed;
+    } files[] = {
+        {".~0123456789.tmp", true},   {".~abcdefghij.tmp", true},   {".~a1b2c3d4e5.tmp", true},
+        {".~abc.tmp", false},         {".~0123456789a.tmp", false}, {".~012345678.tmp", false},
+        {"x.~0123456789.tmp", false}, {".~0123456789.tmpx", false}, {".~0123456789.TMP", false},
+        {".~ABCDEFGHIJ.tmp", false},  {".~01234-6789.tmp", false},  {"~0123456789.tmp", false},
+        {".0123456789.tmp", false},   {"lists.ini", false},
+    };
+    for (const auto& file : files) {
+        EXPECT_EQ(isTemporaryFileName(file.name), file.removed) << file.name;
+        TempDir::write(dir.file(file.name), "x");
+    }
+    TempDir::write(outside.file("target"), "the user's");
+    std::filesystem::create_symlink(outside.file("target"), dir.file(".~linktoafil.tmp"));
+    std::filesystem::create_directory(dir.file(".~afolder000.tmp"));
+    TempDir::write(dir.file(".~afolder000.tmp/.~insidefold.tmp"), "x");
+    ASSERT_EQ(::mkfifo(dir.file(".~afifo00000.tmp").c_str(), 0600), 0);
+
+    removeLeftoverTemporaries(dir.path());
+
+    for (const auto& file : files)
+        EXPECT_EQ(std::filesystem::exists(dir.file(file.name)), !file.removed) << file.name;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file(".~linktoafil.tmp")));
+    EXPECT_EQ(TempDir::read(outside.file("target")), "the user's");
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file(".~afolder000.tmp")));
+    EXPECT_TRUE(std::filesystem::exists(dir.file(".~afolder000.tmp/.~insidefold.tmp")));
+    EXPECT_TRUE(std::filesystem::is_fifo(dir.file(".~afifo00000.tmp")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file(writersName)));
+}
+
 // The data and then the rename reach the disk before success is reported: a crash of the machine
 // after a reported write must not bring the old file back.
 TEST(ReplaceFileAtomically, FlushesTheDataThenTheRenameBeforeReportingSuccess) {

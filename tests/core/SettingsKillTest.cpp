@@ -7,9 +7,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <random>
 #include <thread>
+#include <vector>
 
+#include "app/AppContext.h"
+#include "app/Startup.h"
+#include "platform/Files.h"
 #include "platform/GbkText.h"
 #include "platform/NumberText.h"
 #include "settings/SettingsStore.h"
@@ -95,6 +100,35 @@ TEST(SettingsKill, AWriterKilledAtAnyMomentLeavesACompleteFile) {
         EXPECT_EQ(store.readNumber("n"), counter);
     }
     EXPECT_GT(lastCounter, 0);
+}
+
+// A start after the kill finds the temporary the writer was filling and removes it.
+TEST(SettingsKill, TheTemporaryOfAKilledWriteIsGoneAfterTheNextStart) {
+    TempDir dir;
+    auto leftovers = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            if (isTemporaryFileName(entry.path().filename().string()))
+                names.push_back(entry.path().filename().string());
+        return names;
+    };
+    AppContext context(dir.path());
+    std::mt19937 random(11);
+    for (int round = 0; round < 100 && leftovers().empty(); ++round) {
+        // The settings file's path as the program holds it (GBK), as the writer takes it.
+        pid_t writer = startWriter(dir.path() + "/" + productTitle() + ".ini");
+        ASSERT_GT(writer, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5 + random() % 30));
+        ::kill(writer, SIGKILL);
+        ::waitpid(writer, nullptr, 0);
+    }
+    ASSERT_FALSE(leftovers().empty()) << "no kill came mid-write";
+
+    keepProgramFolderPrivate(context);
+    openSettingsFile(context);
+    ASSERT_TRUE(context.settings.writable());
+    sweepLeftoverTemporaries(context);
+    EXPECT_EQ(leftovers(), std::vector<std::string>());
 }
 
 }  // namespace

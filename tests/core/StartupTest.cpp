@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "app/AppContext.h"
 #include "forms/FieldText.h"
@@ -76,6 +77,46 @@ TEST(Startup, TheProgramFolderAndEverythingWrittenInItBecomePrivate) {
         }
     }
     EXPECT_EQ(mode(outside.file("victim")), 0644u);
+}
+
+// A kill mid-write leaves a temporary in the folder or one of its two private folders; the next
+// start that holds the folder removes them, and a read-only start beside it, whose owner may be
+// writing them, leaves them.
+TEST(Startup, LeftoverTemporariesGoOnlyWithAStartThatHoldsTheFolder) {
+    TempDir dir;
+    const std::string data = dir.file("程序数据"), side = dir.file("inibin");
+    std::filesystem::create_directories(data);
+    std::filesystem::create_directories(side);
+    const std::vector<std::string> leftovers = {
+        dir.file(".~0123456789.tmp"), data + "/.~abcdefghij.tmp", side + "/.~zz00zz00zz.tmp"};
+    const std::vector<std::string> kept = {dir.file("report.csv"), data + "/a.edb",
+                                           data + "/.~short.tmp", side + "/s-k.ibn"};
+    for (const std::vector<std::string>* files : {&leftovers, &kept})
+        for (const std::string& file : *files) TempDir::write(file, "x");
+    auto present = [](const std::vector<std::string>& files) {
+        size_t count = 0;
+        for (const std::string& file : files) count += std::filesystem::exists(file);
+        return count;
+    };
+
+    AppContext holder(dir.path());
+    openSettingsFile(holder);
+    ASSERT_TRUE(holder.settings.writable());
+    {
+        AppContext readOnly(dir.path());
+        openSettingsFile(readOnly);
+        ASSERT_FALSE(readOnly.settings.writable());
+        sweepLeftoverTemporaries(readOnly);
+        EXPECT_EQ(present(leftovers), leftovers.size());
+    }
+    holder.settings.close();
+
+    AppContext next(dir.path());
+    openSettingsFile(next);
+    ASSERT_TRUE(next.settings.writable());
+    sweepLeftoverTemporaries(next);
+    EXPECT_EQ(present(leftovers), 0u);
+    EXPECT_EQ(present(kept), kept.size());
 }
 
 TEST(Startup, AStoredLibraryIsLeftUntouched) {

@@ -18,6 +18,7 @@ bool Program::start(const std::string& runDirectory) {
     context.settings.setYieldToUi([] { QCoreApplication::processEvents(); });
     keepProgramFolderPrivate(context);
     openSettingsFile(context);
+    sweepLeftoverTemporaries(context);
     // A start never ends unseen: an instance that holds the folder without answering is named.
     std::string warning;
     if (instance_.unanswered())
