@@ -70,7 +70,8 @@ double checkOnce(int round) {
         for (int r = 1; r <= kRows; ++r) {
             tables.addBlankRecord();
             tables.write(1, shared->address(r));
-            grid.grid.addRow({shared->address(r), ""}, tables.bookmark(), false, true);
+            grid.grid.addRow({shared->address(r), ""}, tables.bookmark(),
+                             {.repaint = Repaint::Later});
         }
         if (!batch.commit()) return -1;
     }

@@ -57,9 +57,9 @@ void load(benchmark::State& state, Add add) {
 void BM_LoadTheRows(benchmark::State& state) {
     load<RecordGrid>(state, [](RecordGrid& grid, int r) {
         if (r == 0) {
-            for (int c = 1; c <= 12; ++c) grid.addColumn("c", 100, true);
+            for (int c = 1; c <= 12; ++c) grid.addColumn("c", 100, {.repaint = Repaint::Later});
         }
-        grid.addRow(records()[r], r + 1, false, true);
+        grid.addRow(records()[r], r + 1, {.repaint = Repaint::Later});
     });
 }
 
@@ -77,7 +77,7 @@ void printMemory() {
     const size_t before = memoryInUse();
     {
         RecordGrid grid;
-        for (int c = 1; c <= 12; ++c) grid.addColumn("c", 100, true);
+        for (int c = 1; c <= 12; ++c) grid.addColumn("c", 100, {.repaint = Repaint::Later});
         // The longest single append: a store that moves every row at once when it grows holds the
         // window for that long.
         std::chrono::steady_clock::duration longest{};
@@ -85,7 +85,7 @@ void printMemory() {
             const auto cells = records.next();
             for (const auto& cell : cells) textBytes += cell.size();
             const auto start = std::chrono::steady_clock::now();
-            grid.addRow(cells, r + 1, false, true);
+            grid.addRow(cells, r + 1, {.repaint = Repaint::Later});
             longest = std::max(longest, std::chrono::steady_clock::now() - start);
         }
         const double longestMs = std::chrono::duration<double, std::milli>(longest).count();

@@ -40,9 +40,10 @@ struct RecordingGrid : GridFixture {
 template <class Fixture>
 std::unique_ptr<Fixture> gridOf(int rows) {
     auto f = std::make_unique<Fixture>();
-    for (int c = 1; c <= 12; ++c) f->grid.addColumn("c" + std::to_string(c), 100, true);
+    for (int c = 1; c <= 12; ++c)
+        f->grid.addColumn("c" + std::to_string(c), 100, {.repaint = Repaint::Later});
     GridRecords records;
-    for (int r = 1; r <= rows; ++r) f->grid.addRow(records.next(), r, false, true);
+    for (int r = 1; r <= rows; ++r) f->grid.addRow(records.next(), r, {.repaint = Repaint::Later});
     // Every row selected: painting asks for each shown row whether it is selected.
     f->grid.selectAll();
     f->grid.scrollRows(rows / 2);

@@ -56,10 +56,10 @@ RecordGrid& filledGrid() {
     static RecordGrid grid;
     static bool filled = [] {
         for (const char* title : {"platform", "number", "position"})
-            grid.addColumn(title, 100, true);
+            grid.addColumn(title, 100, {.repaint = Repaint::Later});
         for (int i = 0; i < kRows; ++i)
-            grid.addRow({platformTexts()[i], integerTexts()[i], std::to_string(i)}, i + 1, false,
-                        true);
+            grid.addRow({platformTexts()[i], integerTexts()[i], std::to_string(i)}, i + 1,
+                        {.repaint = Repaint::Later});
         return true;
     }();
     (void)filled;

@@ -127,18 +127,22 @@ bool prepareList() {
 // Takes the rows without keeping them: what the list code alone costs.
 class CountingGrid : public ListGrid {
   public:
-    void clearRows(bool) override { rows = 0; }
-    void clearColumns(bool) override { columns = 0; }
-    void addColumn(const std::string&, std::optional<int>, bool, bool) override { ++columns; }
+    void clearRows(Repaint) override { rows = 0; }
+    void clearColumns(Repaint) override { columns = 0; }
+    void addColumn(const std::string&, std::optional<int>, const ColumnAddition&) override {
+        ++columns;
+    }
     int columnCount() const override { return columns; }
     int rowCount() const override { return rows; }
-    void addRow(const std::vector<std::string>&, int32_t, bool, bool, bool) override { ++rows; }
-    void addRowViews(const std::vector<std::string_view>&, int32_t, bool, bool) override { ++rows; }
-    void setRow(int, const std::optional<std::vector<std::string>>&, std::optional<int32_t>, bool,
-                bool) override {}
-    int autoFitColumns(int, int, bool, bool, int) override { return 0; }
+    void addRow(const std::vector<std::string>&, int32_t, const RowChange&) override { ++rows; }
+    void addRowViews(const std::vector<std::string_view>&, int32_t, const RowChange&) override {
+        ++rows;
+    }
+    void setRow(int, const std::optional<std::vector<std::string>>&, std::optional<int32_t>,
+                const RowChange&) override {}
+    int autoFitColumns(const ColumnFit&) override { return 0; }
     void growColumnsToRows(int, int) override {}
-    void scrollColumns(std::optional<int>, std::optional<int>, int, int, bool) override {}
+    void relayoutColumns() override {}
     int rows = 0;
     int columns = 0;
 };

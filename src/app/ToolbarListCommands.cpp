@@ -142,8 +142,8 @@ void ToolbarCommands::removeRecords() {
     std::vector<int32_t> bookmarks;
     bookmarks.reserve(rows.size());
     for (int row : rows) bookmarks.push_back(grid.rowRecord(row).bookmark);
-    const Result<void> removed =
-        app_.lists->removeRecords(bookmarks, [&](size_t i) { grid.removeRow(rows[i], true); });
+    const Result<void> removed = app_.lists->removeRecords(
+        bookmarks, [&](size_t i) { grid.removeRow(rows[i], Repaint::Later); });
     if (!removed) {
         dialogs_.showMessage(removed.error(), app_.productTitle, MessageIcon::Exclamation);
         app_.treeNavigation.lastOpenedListNode = TreeNavigation::kReloadList;

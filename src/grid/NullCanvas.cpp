@@ -22,7 +22,7 @@ class NullCanvas final : public Canvas {
     void setPenWidth(int) override {}
     void setFill(Rgb) override {}
     void setTextColour(Rgb) override {}
-    void setFont(const std::string&, int, bool) override {}
+    void setFont(const std::string&, int) override {}
     void setUnderline(bool) override {}
     void drawRect(int, int, int, int) override {}
     void fillRect(int, int, int, int) override {}

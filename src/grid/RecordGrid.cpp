@@ -1,22 +1,10 @@
-// Rows, columns, selection and lines of text.
+// Rows, columns and selection.
 #include "grid/RecordGrid.h"
 
 #include <algorithm>
 
-#include "forms/FieldModel.h"
 #include "grid/NullCanvas.h"
 #include "platform/TextCodec.h"
-
-namespace {
-
-void appendItem(std::string& line, bool first, std::string_view item, bool quoted) {
-    if (!first) line += ',';
-    if (quoted) line += '"';
-    line += item;
-    if (quoted) line += '"';
-}
-
-}  // namespace
 
 RecordGrid::RecordGrid()
     : headerCanvas_(&nullCanvas()),
@@ -44,8 +32,8 @@ bool RecordGrid::validColumn(int column) const {
 void RecordGrid::clearAll() {
     std::lock_guard lock(mutex_);
     selection_.clear();
-    clearRows(true);
-    clearColumns(true);
+    clearRows(Repaint::Later);
+    clearColumns(Repaint::Later);
 }
 
 // Selection.
@@ -56,9 +44,9 @@ void RecordGrid::selectOnly(int row) {
     selection_.add(row);
 }
 
-void RecordGrid::selectRow(int row, bool clearFirst) {
+void RecordGrid::selectRow(int row, Selecting how) {
     std::lock_guard lock(mutex_);
-    if (clearFirst) selection_.clear();
+    if (how == Selecting::Only) selection_.clear();
     if (validRow(row)) selection_.add(row);
 }
 
@@ -113,13 +101,14 @@ RowBytes RecordGrid::rowBytes(int row) const {
     return rows_.rowBytes(row - 1, columns_.size());
 }
 
-void RecordGrid::setCellText(int row, int column, const std::string& text, bool noRedraw) {
+void RecordGrid::setCellText(int row, int column, const std::string& text, Repaint repaint) {
     std::lock_guard lock(mutex_);
     if (!validRow(row) || column < 1) return;
     rows_.setCell(row - 1, column - 1, text);
     // Workers write cells of rows far out of view; redrawing for those would only hold the lock
     // the window's thread is waiting for.
-    if (!noRedraw && row > topRow_ && row <= topRow_ + visibleRowCount()) scrollRows();
+    if (repaint == Repaint::Now && row > topRow_ && row <= topRow_ + visibleRowCount())
+        scrollRows();
 }
 
 void RecordGrid::fitRowToColumns(size_t pos) {
@@ -127,66 +116,67 @@ void RecordGrid::fitRowToColumns(size_t pos) {
 }
 
 void RecordGrid::setRow(int row, const std::optional<std::vector<std::string>>& cells,
-                        std::optional<int32_t> bookmark, bool padToColumns, bool noRedraw) {
+                        std::optional<int32_t> bookmark, const RowChange& change) {
     std::lock_guard lock(mutex_);
     if (!validRow(row)) return;
     if (cells) rows_.setCells(row - 1, *cells);
     if (bookmark) rows_.setBookmark(row - 1, *bookmark);
-    if (padToColumns) fitRowToColumns(row - 1);
-    if (!noRedraw) scrollRows();
+    if (change.fitToColumns) fitRowToColumns(row - 1);
+    if (change.repaint == Repaint::Now) scrollRows();
 }
 
-void RecordGrid::setRows(const std::vector<GridRow>& rows, bool noRedraw) {
+void RecordGrid::setRows(const std::vector<GridRow>& rows, Repaint repaint) {
     std::lock_guard lock(mutex_);
     ++rowsReplaced_;
     rows_.assign(rows);
     releaseSortMemory();
-    if (!noRedraw) scrollRows(0);
+    if (repaint == Repaint::Now) scrollRows(0);
 }
 
-void RecordGrid::addRow(const std::vector<std::string>& cells, int32_t bookmark, bool padToColumns,
-                        bool noRedraw, bool scrollToEnd) {
+void RecordGrid::addRow(const std::vector<std::string>& cells, int32_t bookmark,
+                        const RowChange& change) {
     std::lock_guard lock(mutex_);
-    insertRow(static_cast<int>(rows_.size()) + 1, cells, bookmark, padToColumns, noRedraw,
-              scrollToEnd);
+    insertRow(static_cast<int>(rows_.size()) + 1, cells, bookmark, change);
 }
 
 void RecordGrid::addRowViews(const std::vector<std::string_view>& cells, int32_t bookmark,
-                             bool padToColumns, bool noRedraw) {
+                             const RowChange& change) {
     std::lock_guard lock(mutex_);
-    rows_.insert(rows_.size(), cells, padToColumns ? columns_.size() : cells.size(), bookmark);
-    if (!noRedraw) scrollRows();
+    rows_.insert(rows_.size(), cells, change.fitToColumns ? columns_.size() : cells.size(),
+                 bookmark);
+    if (change.repaint == Repaint::Now) scrollRows();
 }
 
 void RecordGrid::insertRow(int position, const std::vector<std::string>& cells, int32_t bookmark,
-                           bool padToColumns, bool noRedraw, bool scrollToEnd) {
+                           const RowChange& change) {
     std::lock_guard lock(mutex_);
     if (position < 1 || static_cast<size_t>(position) > rows_.size() + 1) return;
-    rows_.insert(position - 1, cells, padToColumns ? columns_.size() : cells.size(), bookmark);
-    if (noRedraw) return;
-    if (scrollToEnd) {
+    rows_.insert(position - 1, cells, change.fitToColumns ? columns_.size() : cells.size(),
+                 bookmark);
+    if (change.repaint == Repaint::Later) return;
+    if (change.scrollToEnd) {
         this->scrollToEnd();
     } else {
         scrollRows();
     }
 }
 
-void RecordGrid::removeRow(int row, bool noRedraw) {
+void RecordGrid::removeRow(int row, Repaint repaint) {
     std::lock_guard lock(mutex_);
     if (!validRow(row)) return;
     rows_.erase(row - 1);
     selection_.remove(row);
-    if (!noRedraw) scrollRows();
+    if (repaint == Repaint::Now) scrollRows();
 }
 
-void RecordGrid::clearRows(bool noRedraw) {
+void RecordGrid::clearRows(Repaint repaint) {
     std::lock_guard lock(mutex_);
     ++rowsReplaced_;
     rows_.clear();
     releaseSortMemory();
     selection_.clear();
     topRow_ = 0;
-    if (!noRedraw) scrollRows(0);
+    if (repaint == Repaint::Now) scrollRows(0);
 }
 
 void RecordGrid::releaseSortMemory() {
@@ -221,12 +211,13 @@ int RecordGrid::columnCount() const {
     return static_cast<int>(columns_.size());
 }
 
-void RecordGrid::reshapeCells(int column, bool remove) {
-    std::lock_guard lock(mutex_);
+void RecordGrid::fitRowsToColumns() {
+    for (size_t pos = 0; pos < rows_.size(); ++pos) fitRowToColumns(pos);
+}
+
+void RecordGrid::reshapeCells(int column, CellReshape reshape) {
     for (size_t pos = 0; pos < rows_.size(); ++pos) {
-        if (column < 1) {
-            fitRowToColumns(pos);
-        } else if (remove) {
+        if (reshape == CellReshape::Remove) {
             rows_.removeCell(pos, column - 1);
         } else {
             rows_.insertEmptyCell(pos, column - 1);
@@ -234,45 +225,45 @@ void RecordGrid::reshapeCells(int column, bool remove) {
     }
 }
 
-void RecordGrid::setColumns(const std::vector<GridColumn>& columns, bool noRelayout) {
+void RecordGrid::setColumns(const std::vector<GridColumn>& columns, Repaint repaint) {
     std::lock_guard lock(mutex_);
     columns_ = columns;
-    reshapeCells(0, false);
-    if (!noRelayout) scrollColumns(std::nullopt, 0);
+    fitRowsToColumns();
+    if (repaint == Repaint::Now) scrollColumns({.leftColumn = 0});
 }
 
-void RecordGrid::addColumn(const std::string& title, std::optional<int> width, bool noRelayout,
-                           bool noReshape) {
+void RecordGrid::addColumn(const std::string& title, std::optional<int> width,
+                           const ColumnAddition& addition) {
     std::lock_guard lock(mutex_);
     columns_.push_back({width.value_or(GridColumn::kDefaultWidth), title});
-    if (!noReshape) reshapeCells(0, false);
-    if (!noRelayout) scrollColumns(columnCount());
+    if (addition.reshapeRows == Repaint::Now) fitRowsToColumns();
+    if (addition.repaint == Repaint::Now) scrollColumns({.fromColumn = columnCount()});
 }
 
 void RecordGrid::insertColumn(int position, const std::string& title, std::optional<int> width,
-                              bool noRelayout) {
+                              Repaint repaint) {
     std::lock_guard lock(mutex_);
     if (position < 1 || position > columnCount() + 1) return;
     columns_.insert(columns_.begin() + (position - 1),
                     {width.value_or(GridColumn::kDefaultWidth), title});
-    reshapeCells(position, false);
-    if (!noRelayout) scrollColumns(position);
+    reshapeCells(position, CellReshape::Insert);
+    if (repaint == Repaint::Now) scrollColumns({.fromColumn = position});
 }
 
-void RecordGrid::removeColumn(int column, bool noRelayout) {
+void RecordGrid::removeColumn(int column, Repaint repaint) {
     std::lock_guard lock(mutex_);
     if (!validColumn(column)) return;
     columns_.erase(columns_.begin() + (column - 1));
-    reshapeCells(column, true);
-    if (!noRelayout) scrollColumns(column);
+    reshapeCells(column, CellReshape::Remove);
+    if (repaint == Repaint::Now) scrollColumns({.fromColumn = column});
 }
 
-void RecordGrid::clearColumns(bool noRelayout) {
+void RecordGrid::clearColumns(Repaint repaint) {
     std::lock_guard lock(mutex_);
     columns_.clear();
-    reshapeCells(0, false);
+    fitRowsToColumns();
     leftColumn_ = 0;
-    if (!noRelayout) scrollColumns(std::nullopt, 0);
+    if (repaint == Repaint::Now) scrollColumns({.leftColumn = 0});
 }
 
 std::string RecordGrid::columnTitle(int column) const {
@@ -280,11 +271,12 @@ std::string RecordGrid::columnTitle(int column) const {
     return validColumn(column) ? columns_[column - 1].title : std::string();
 }
 
-void RecordGrid::setColumnTitle(int column, const std::string& title, bool noRedraw, int style) {
+void RecordGrid::setColumnTitle(int column, const std::string& title, Repaint repaint,
+                                HeaderStyle style) {
     std::lock_guard lock(mutex_);
     if (!validColumn(column)) return;
     columns_[column - 1].title = title;
-    if (!noRedraw) drawHeader(column, style, false);
+    if (repaint == Repaint::Now) drawHeader(column, style);
 }
 
 int RecordGrid::columnWidth(int column) const {
@@ -292,45 +284,9 @@ int RecordGrid::columnWidth(int column) const {
     return validColumn(column) ? columns_[column - 1].width : 0;
 }
 
-void RecordGrid::setColumnWidth(int column, int width, bool noRelayout) {
+void RecordGrid::setColumnWidth(int column, int width, Repaint repaint) {
     std::lock_guard lock(mutex_);
     if (!validColumn(column)) return;
     columns_[column - 1].width = width;
-    if (!noRelayout) scrollColumns(column);
-}
-
-// Lines of text.
-
-std::string RecordGrid::displayLine(int row, bool quoted) const {
-    std::lock_guard lock(mutex_);
-    std::string line;
-    for (int c = 1; c <= columnCount(); ++c) {
-        std::string_view item =
-            row == 0 ? std::string_view(columns_[c - 1].title) : cellView(row, c);
-        appendItem(line, c == 1, item, quoted);
-    }
-    return line;
-}
-
-std::string RecordGrid::exportLine(int row, bool quoted) const {
-    // The stored values are read without the grid's lock: a worker may hold the table's lock
-    // while it writes into the grid.
-    std::vector<int32_t> types;
-    GridRow record;
-    {
-        std::lock_guard lock(mutex_);
-        record = rowRecord(row);
-        for (int c = 1; c <= columnCount(); ++c) {
-            types.push_back(fields_ ? fields_->fieldType(c) : 0);
-        }
-    }
-    std::string line;
-    for (size_t c = 1; c <= types.size(); ++c) {
-        std::string item = isLinkType(types[c - 1])
-                               ? fields_->storedValue(record.bookmark, static_cast<int>(c))
-                           : c <= record.cells.size() ? record.cells[c - 1]
-                                                      : std::string();
-        appendItem(line, c == 1, item, quoted);
-    }
-    return line;
+    if (repaint == Repaint::Now) scrollColumns({.fromColumn = column});
 }

@@ -38,15 +38,27 @@ struct GridCanvases {
     Canvas* vBar = nullptr;
 };
 
+enum class GridSelection { None, SingleRow, SeveralRows };
+
 struct GridAttachOptions {
     int rowHeight = 0;         // 0: 30
     std::string dataFontName;  // GBK; empty: "宋体"
     int dataFontSize = 0;      // points; 0: 11
-    int selectionMode = 2;     // 0 none, 1 single row, 2 several rows
+    GridSelection selection = GridSelection::SeveralRows;
 };
 
-// Header cell styles.
-enum HeaderStyle : int { kHeaderNormal = 0, kHeaderHover = 1, kHeaderPressed = 2 };
+enum class HeaderStyle { Normal, Hover, Pressed };
+// Which header cells a drawing covers.
+enum class HeaderCells { One, AndFollowing };
+
+// A horizontal scroll: the left column set if given, then moved by delta and clamped.
+struct ColumnScroll {
+    std::optional<int> fromColumn = std::nullopt;  // the first repainted; none: the first shown
+    std::optional<int> leftColumn = std::nullopt;
+    int delta = 0;
+    BarPart hotPart = BarPart::Track;
+    HeaderStyle fromColumnStyle = HeaderStyle::Normal;
+};
 
 class RecordGrid : public ListGrid {
   public:
@@ -73,10 +85,10 @@ class RecordGrid : public ListGrid {
                    std::optional<int> height);
 
     // Scrolling: set the first value if given, add delta, clamp, repaint.
-    void scrollRows(std::optional<int> topRow = std::nullopt, int hotPart = 0, int delta = 0);
-    void scrollColumns(std::optional<int> fromColumn = std::nullopt,
-                       std::optional<int> leftColumn = std::nullopt, int hotPart = 0, int delta = 0,
-                       bool hover = false) override;
+    void scrollRows(std::optional<int> topRow = std::nullopt, BarPart hotPart = BarPart::Track,
+                    int delta = 0);
+    void scrollColumns(const ColumnScroll& scroll = {});
+    void relayoutColumns() override;
     void scrollRowToBottom(int row);
     void scrollToEnd();
     void scrollToStart();
@@ -89,7 +101,8 @@ class RecordGrid : public ListGrid {
 
     // Selection.
     void selectOnly(int row);
-    void selectRow(int row, bool clearFirst = false);
+    enum class Selecting { Add, Only };
+    void selectRow(int row, Selecting how = Selecting::Add);
     void selectAll();
     int copySelection(std::vector<int>& out) const;
     int firstSelectedRow() const;
@@ -99,43 +112,37 @@ class RecordGrid : public ListGrid {
     GridRow rowRecord(int row) const;
     int32_t rowBookmark(int row) const;
     std::string cellText(int row, int column) const;
-    void setCellText(int row, int column, const std::string& text, bool noRedraw = false);
+    void setCellText(int row, int column, const std::string& text, Repaint repaint = Repaint::Now);
     void setRow(int row, const std::optional<std::vector<std::string>>& cells,
-                std::optional<int32_t> bookmark, bool padToColumns = false,
-                bool noRedraw = false) override;
-    void setRows(const std::vector<GridRow>& rows, bool noRedraw = false);
+                std::optional<int32_t> bookmark, const RowChange& change = {}) override;
+    void setRows(const std::vector<GridRow>& rows, Repaint repaint = Repaint::Now);
     void addRow(const std::vector<std::string>& cells, int32_t bookmark = 0,
-                bool padToColumns = false, bool noRedraw = false,
-                bool scrollToEnd = false) override;
+                const RowChange& change = {}) override;
     void addRowViews(const std::vector<std::string_view>& cells, int32_t bookmark,
-                     bool padToColumns, bool noRedraw) override;
+                     const RowChange& change) override;
     void insertRow(int position, const std::vector<std::string>& cells, int32_t bookmark = 0,
-                   bool padToColumns = false, bool noRedraw = false, bool scrollToEnd = false);
-    void removeRow(int row, bool noRedraw = false);
-    void clearRows(bool noRedraw = false) override;
+                   const RowChange& change = {});
+    void removeRow(int row, Repaint repaint = Repaint::Now);
+    void clearRows(Repaint repaint = Repaint::Now) override;
     // Counts the times all rows were cleared or replaced at once (another list shown, a reload):
     // a bookmark taken before then may name a record of another list.
     uint64_t rowsReplaced() const;
 
     // Columns.
     int columnCount() const override;
-    void reshapeCells(int column, bool remove);
-    void setColumns(const std::vector<GridColumn>& columns, bool noRelayout = false);
+    void setColumns(const std::vector<GridColumn>& columns, Repaint repaint = Repaint::Now);
     void addColumn(const std::string& title, std::optional<int> width = std::nullopt,
-                   bool noRelayout = false, bool noReshape = false) override;
+                   const ColumnAddition& addition = {}) override;
     void insertColumn(int position, const std::string& title,
-                      std::optional<int> width = std::nullopt, bool noRelayout = false);
-    void removeColumn(int column, bool noRelayout = false);
-    void clearColumns(bool noRelayout = false) override;
+                      std::optional<int> width = std::nullopt, Repaint repaint = Repaint::Now);
+    void removeColumn(int column, Repaint repaint = Repaint::Now);
+    void clearColumns(Repaint repaint = Repaint::Now) override;
     std::string columnTitle(int column) const;
-    void setColumnTitle(int column, const std::string& title, bool noRedraw = false,
-                        int style = kHeaderNormal);
+    void setColumnTitle(int column, const std::string& title, Repaint repaint = Repaint::Now,
+                        HeaderStyle style = HeaderStyle::Normal);
     int columnWidth(int column) const;
-    void setColumnWidth(int column, int width, bool noRelayout = false);
-    // source 0 titles and cells, 1 titles only, 2 cells only. With one column and measureOnly the
-    // width is returned and nothing changes; otherwise the result is 0.
-    int autoFitColumns(int source = 0, int column = 0, bool noRelayout = false,
-                       bool measureOnly = false, int maxWidth = 0) override;
+    void setColumnWidth(int column, int width, Repaint repaint = Repaint::Now);
+    int autoFitColumns(const ColumnFit& fit = {}) override;
     void growColumnsToRows(int first, int last) override;
 
     // Geometry.
@@ -150,28 +157,28 @@ class RecordGrid : public ListGrid {
     int barThickness() const { return kBarThickness; }
     int glyphWidth() const;
     int glyphHeight() const;
-    int measureGlyphWidth(const std::string& fontName, int pointSize, bool bold);
-    int measureGlyphHeight(const std::string& fontName, int pointSize, bool bold);
-
-    // Lines of text: row 0 gives the titles. exportLine reads link fields' stored values.
-    std::string displayLine(int row, bool quoted) const;
-    std::string exportLine(int row, bool quoted) const;
+    int measureGlyphWidth(const std::string& fontName, int pointSize);
+    int measureGlyphHeight(const std::string& fontName, int pointSize);
 
     // Drawing; a column argument of 0 means all columns.
     void prepareCanvases();
-    int drawHeader(int column, int style, bool andFollowing);
+    int drawHeader(int column, HeaderStyle style, HeaderCells cells = HeaderCells::One);
     void drawHeaderTitle(int column);
     void drawRows(int fromColumn);
-    void drawViewRow(int viewRow, int column, int fromColumn, bool clearOnly, bool clearBelow);
+    // A row of the view with its cells, a blank one past the last row, or the strip below the
+    // view's rows.
+    enum class ViewRow { Filled, Blank, BelowRows };
+    void drawViewRow(int viewRow, int column, int fromColumn, ViewRow kind = ViewRow::Filled);
     std::string cellDisplayText(int row, int column) const;
     void drawColumnLines(int fromColumn);
     // Decides which bars show for the rows, columns and size, places them when that changed (or
     // when force) and draws their thumbs.
-    void updateBars(bool force);
+    enum class BarPlacing { IfChanged, Always };
+    void updateBars(BarPlacing placing);
     void placeBars();
     void applyBarVisibility();
-    void drawVBar(int hotPart);
-    void drawHBar(int hotPart);
+    void drawVBar(BarPart hotPart);
+    void drawHBar(BarPart hotPart);
     void drawVThumb(int x1, int y1, int x2, int y2);
 
     // Bar state as last drawn (the pointer hit tests read it).
@@ -204,6 +211,10 @@ class RecordGrid : public ListGrid {
     int dataWidth() const;
     int dataHeight() const;
     void fitRowToColumns(size_t pos);
+    void fitRowsToColumns();
+    // Every row gains an empty cell at column (0: at the end), or loses it.
+    enum class CellReshape { Insert, Remove };
+    void reshapeCells(int column, CellReshape reshape);
     void releaseSortMemory();
     // The widths autoFitColumns gives a column for its title and for the cell of row pos.
     int titleFitWidth(int column) const;
@@ -217,8 +228,8 @@ class RecordGrid : public ListGrid {
     bool isVertical(const ScrollBar& bar) const { return &bar == &vBar_; }
     int itemsAlong(const ScrollBar& bar) const;
     int firstAlong(const ScrollBar& bar) const;
-    void scrollAlong(const ScrollBar& bar, int first, int hotPart);
-    void drawBar(ScrollBar& bar, int hotPart);
+    void scrollAlong(const ScrollBar& bar, int first, BarPart hotPart);
+    void drawBar(ScrollBar& bar, BarPart hotPart);
     void barPressed(ScrollBar& bar, int along, int across);
     void barPointerMoved(ScrollBar& bar, int along);
     void barReleased(ScrollBar& bar);
@@ -272,7 +283,7 @@ class RecordGrid : public ListGrid {
     int dataFontSize_ = 11;
     RowSelection selection_;
     TooltipWindow tooltip_;
-    int selectionMode_ = 2;
+    GridSelection selectionMode_ = GridSelection::SeveralRows;
 
     // Pointer interaction state, kept by the pointer handlers.
     bool inBorderZone_ = false;
@@ -311,9 +322,8 @@ class RecordGrid : public ListGrid {
     bool isInBorderZone() const;
     void headerPressed(int x, int y);
     void headerReleased(int x, int y);
-    // Scroll bar parts: 1 first button, 2 thumb, 3 second button, 0 track.
-    int vBarPartAt(int x, int y) const;
-    int hBarPartAt(int x, int y) const;
+    BarPart vBarPartAt(int x, int y) const;
+    BarPart hBarPartAt(int x, int y) const;
     void vBarPressed(int x, int y);
     void vBarReleased();
     void vBarPointerMoved(int x, int y);

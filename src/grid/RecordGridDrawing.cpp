@@ -15,15 +15,16 @@ constexpr int kTextInset = 5;
 constexpr int kMaxShownCharacters = 500;
 constexpr int kTitleBytePixels = 8;
 
-Rgb headerFill(int style) {
+Rgb headerFill(HeaderStyle style) {
     switch (style) {
-        case kHeaderHover:
+        case HeaderStyle::Hover:
             return GridColours::kHover;
-        case kHeaderPressed:
+        case HeaderStyle::Pressed:
             return GridColours::kPressed;
-        default:
-            return GridColours::kHeader;
+        case HeaderStyle::Normal:
+            break;
     }
+    return GridColours::kHeader;
 }
 
 }  // namespace
@@ -43,20 +44,21 @@ void RecordGrid::prepareCanvases() {
     dataCanvas_->drawRect(0, 0, dataWidth(), dataHeight());
 }
 
-int RecordGrid::drawHeader(int column, int style, bool andFollowing) {
+int RecordGrid::drawHeader(int column, HeaderStyle style, HeaderCells cells) {
     PaintBatch batch(*this);
     Canvas& header = *headerCanvas_;
     const int headerWidth = header.width();
     header.setPenWidth(1);
     header.setFill(headerFill(style));
     header.setPen(GridColours::kOutline);
+    const bool following = cells == HeaderCells::AndFollowing;
     if (column == 0) header.drawRect(0, 0, headerWidth, header.height());
     for (int c = std::max(leftColumn_, 0) + 1; c <= columnCount(); ++c) {
-        if (!(column == 0 || c == column || (andFollowing && c >= column))) continue;
+        if (!(column == 0 || c == column || (following && c >= column))) continue;
         const int left = columnLeft(c);
         // Columns beyond the right edge cannot be seen.
         if (left >= headerWidth) break;
-        if (andFollowing && c > column) header.setFill(GridColours::kHeader);
+        if (following && c > column) header.setFill(GridColours::kHeader);
         header.drawRect(left, 0, std::min(left + columns_[c - 1].width + 1, headerWidth),
                         header.height());
         drawHeaderTitle(c);
@@ -80,7 +82,7 @@ void RecordGrid::drawHeaderTitle(int column) {
 void RecordGrid::drawRows(int fromColumn) {
     PaintBatch batch(*this);
     // The rows that fit depend on the bars, and the bars on the rows: settled before drawing.
-    updateBars(false);
+    updateBars(BarPlacing::IfChanged);
     Canvas& data = *dataCanvas_;
     const int width = dataWidth();
     const int height = dataHeight();
@@ -98,13 +100,12 @@ void RecordGrid::drawRows(int fromColumn) {
     data.setPen(GridColours::kGridLine);
     for (int v = 1; v <= visible; ++v) {
         data.drawLine(1, v * rowHeight_, width - 1, v * rowHeight_);
-        drawViewRow(v, 0, fromColumn, topRow_ + v > rowCount(), false);
+        drawViewRow(v, 0, fromColumn, topRow_ + v > rowCount() ? ViewRow::Blank : ViewRow::Filled);
     }
-    drawViewRow(0, 0, fromColumn, true, true);
+    drawViewRow(0, 0, fromColumn, ViewRow::BelowRows);
 }
 
-void RecordGrid::drawViewRow(int viewRow, int column, int fromColumn, bool clearOnly,
-                             bool clearBelow) {
+void RecordGrid::drawViewRow(int viewRow, int column, int fromColumn, ViewRow kind) {
     PaintBatch batch(*this);
     Canvas& data = *dataCanvas_;
     const int width = dataWidth();
@@ -117,8 +118,8 @@ void RecordGrid::drawViewRow(int viewRow, int column, int fromColumn, bool clear
         if (x >= width) break;
         int w = columns_[k - 1].width - 1;
         if (x + w >= width) w = std::max(0, width - x - 2);
-        if (clearOnly) {
-            if (clearBelow) {
+        if (kind != ViewRow::Filled) {
+            if (kind == ViewRow::BelowRows) {
                 const int below = visibleRowCount() * rowHeight_;
                 data.clear(x, below + 1, w, dataHeight() - below - 2);
             } else {
@@ -208,14 +209,14 @@ void RecordGrid::decideBars() {
     hBar_.shown = h;
 }
 
-void RecordGrid::updateBars(bool force) {
+void RecordGrid::updateBars(BarPlacing placing) {
     PaintBatch batch(*this);
     decideBars();
     const BarPlacement placement{vBar_.shown, hBar_.shown, container_->width(),
                                  container_->height()};
     // Placing and showing canvases is the user-interface thread's work (the thread that attached
     // them); a worker's repaint leaves it to that thread's next one.
-    const bool place = force || placement != lastBars_;
+    const bool place = placing == BarPlacing::Always || placement != lastBars_;
     if (place && std::this_thread::get_id() == canvasThread_) {
         lastBars_ = placement;
         placeBars();
@@ -226,8 +227,8 @@ void RecordGrid::updateBars(bool force) {
                              columnCount(), visibleColumnCount(), leftColumn_};
     if (!place && content == lastBarContent_) return;
     lastBarContent_ = content;
-    drawVBar(0);
-    drawHBar(0);
+    drawVBar(BarPart::Track);
+    drawHBar(BarPart::Track);
 }
 
 void RecordGrid::placeBars() {
@@ -250,7 +251,7 @@ void RecordGrid::applyBarVisibility() {
     }
 }
 
-void RecordGrid::drawBar(ScrollBar& bar, int hotPart) {
+void RecordGrid::drawBar(ScrollBar& bar, BarPart hotPart) {
     PaintBatch batch(*this);
     if (isVertical(bar))
         bar.draw(hotPart, rowCount(), visibleRowCount(), topRow_);
@@ -258,11 +259,11 @@ void RecordGrid::drawBar(ScrollBar& bar, int hotPart) {
         bar.draw(hotPart, columnCount(), visibleColumnCount(), leftColumn_);
 }
 
-void RecordGrid::drawVBar(int hotPart) {
+void RecordGrid::drawVBar(BarPart hotPart) {
     drawBar(vBar_, hotPart);
 }
 
-void RecordGrid::drawHBar(int hotPart) {
+void RecordGrid::drawHBar(BarPart hotPart) {
     drawBar(hBar_, hotPart);
 }
 

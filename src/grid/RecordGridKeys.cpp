@@ -28,7 +28,7 @@ void RecordGrid::keyPressed(GridKey key, bool extend) {
     {
         PaintBatch batch(*this);
         const int rows = rowCount();
-        if (rows == 0 || selectionMode_ == 0) return;
+        if (rows == 0 || selectionMode_ == GridSelection::None) return;
         const int current = currentRow();
         const int page = std::max(1, visibleRowCount() - 1);
         int target = current;
@@ -53,7 +53,8 @@ void RecordGrid::keyPressed(GridKey key, bool extend) {
                 break;
         }
         target = std::clamp(target, 1, rows);
-        const bool fromAnchor = extend && selectionMode_ == 2 && current != 0;
+        const bool fromAnchor =
+            extend && selectionMode_ == GridSelection::SeveralRows && current != 0;
         const int anchor = fromAnchor && validRow(anchorRow_) ? anchorRow_ : current;
         selection_.clear();
         if (fromAnchor) {
@@ -115,7 +116,7 @@ void RecordGrid::runCellCommand(CellCommand command) {
             std::vector<int> selected;
             if (copySelection(selected) < 2) {
                 PaintBatch batch(*this);
-                selectRow(row, true);
+                selectRow(row, Selecting::Only);
                 scrollRows();
             }
             copySelectedRows();

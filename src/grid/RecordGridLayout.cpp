@@ -32,12 +32,12 @@ void RecordGrid::attach(const GridCanvases& canvases, TooltipHost* tooltipHost,
     hBar_.setCanvas(*canvases.hBar);
     vBar_.setCanvas(*canvases.vBar);
     fields_ = fields;
-    selectionMode_ = options.selectionMode;
+    selectionMode_ = options.selection;
     PaintBatch batch(*this);
     // The bars come last so that they lie over the data canvas.
     for (Canvas* child : {headerCanvas_, dataCanvas_, &hBar_.canvas(), &vBar_.canvas()})
         child->setParent(*container_);
-    tooltip_.create(tooltipHost, true, false);
+    tooltip_.create(tooltipHost);
     for (ScrollBar* bar : {&hBar_, &vBar_}) {
         bar->canvas().setPen(kBarPen);
         bar->canvas().setPenWidth(1);
@@ -49,13 +49,13 @@ void RecordGrid::attach(const GridCanvases& canvases, TooltipHost* tooltipHost,
     v.setGeometry(v.left(), v.top(), kBarThickness, v.height());
     headerCanvas_->setGeometry(headerCanvas_->left(), headerCanvas_->top(), headerCanvas_->width(),
                                kHeaderHeight);
-    headerCanvas_->setFont(GBK("宋体"), kDefaultFontSize, false);
+    headerCanvas_->setFont(GBK("宋体"), kDefaultFontSize);
     headerCanvas_->setTextColour(kBlack);
     dataFontName_ = options.dataFontName.empty() ? GBK("宋体") : options.dataFontName;
     dataFontSize_ = options.dataFontSize > 0 ? options.dataFontSize : kDefaultFontSize;
     rowHeight_ = std::max(rowHeight_, kIconHeight + 4);
-    glyphWidth_ = measureGlyphWidth(dataFontName_, dataFontSize_, false);
-    glyphHeight_ = measureGlyphHeight(dataFontName_, dataFontSize_, false);
+    glyphWidth_ = measureGlyphWidth(dataFontName_, dataFontSize_);
+    glyphHeight_ = measureGlyphHeight(dataFontName_, dataFontSize_);
     measureCharacterWidths();
     rowHeight_ = std::max(rowHeight_, glyphWidth_ + 4);
 }
@@ -69,15 +69,15 @@ void RecordGrid::detach() {
     fields_ = nullptr;
 }
 
-int RecordGrid::measureGlyphWidth(const std::string& fontName, int pointSize, bool bold) {
+int RecordGrid::measureGlyphWidth(const std::string& fontName, int pointSize) {
     PaintBatch batch(*this);
-    dataCanvas_->setFont(fontName, pointSize, bold);
+    dataCanvas_->setFont(fontName, pointSize);
     return dataCanvas_->textWidth(GBK("中"));
 }
 
-int RecordGrid::measureGlyphHeight(const std::string& fontName, int pointSize, bool bold) {
+int RecordGrid::measureGlyphHeight(const std::string& fontName, int pointSize) {
     PaintBatch batch(*this);
-    dataCanvas_->setFont(fontName, pointSize, bold);
+    dataCanvas_->setFont(fontName, pointSize);
     return dataCanvas_->textHeight(GBK("中"));
 }
 
@@ -126,13 +126,13 @@ void RecordGrid::setBounds(std::optional<int> left, std::optional<int> top,
     decideBars();
     topRow_ = std::max(0, std::min(topRow_, rowCount() - visibleRowCount()));
     leftColumn_ = std::max(0, std::min(leftColumn_, columnCount() - visibleColumnCount()));
-    updateBars(true);
-    drawHeader(0, kHeaderNormal, false);
+    updateBars(BarPlacing::Always);
+    drawHeader(0, HeaderStyle::Normal);
     drawRows(0);
     drawColumnLines(0);
 }
 
-void RecordGrid::scrollRows(std::optional<int> topRow, int hotPart, int delta) {
+void RecordGrid::scrollRows(std::optional<int> topRow, BarPart hotPart, int delta) {
     PaintBatch batch(*this);
     decideBars();
     if (topRow) topRow_ = *topRow;
@@ -146,13 +146,16 @@ void RecordGrid::scrollRows(std::optional<int> topRow, int hotPart, int delta) {
     drawVBar(hotPart);
 }
 
-void RecordGrid::scrollColumns(std::optional<int> fromColumn, std::optional<int> leftColumn,
-                               int hotPart, int delta, bool hover) {
+void RecordGrid::relayoutColumns() {
+    scrollColumns();
+}
+
+void RecordGrid::scrollColumns(const ColumnScroll& scroll) {
     PaintBatch batch(*this);
     decideBars();
     const int visible = visibleColumnCount();
-    if (leftColumn) leftColumn_ = *leftColumn;
-    leftColumn_ += delta;
+    if (scroll.leftColumn) leftColumn_ = *scroll.leftColumn;
+    leftColumn_ += scroll.delta;
     if (leftColumn_ < 0) {
         leftColumn_ = 0;
     } else if (leftColumn_ > columnCount() - visible) {
@@ -161,11 +164,11 @@ void RecordGrid::scrollColumns(std::optional<int> fromColumn, std::optional<int>
         if (columnRight(columnCount()) > dataWidth()) ++leftColumn_;
         leftColumn_ = std::max(0, leftColumn_);
     }
-    const int from = fromColumn.value_or(leftColumn_ + 1);
-    drawHeader(from, hover ? kHeaderHover : kHeaderNormal, true);
+    const int from = scroll.fromColumn.value_or(leftColumn_ + 1);
+    drawHeader(from, scroll.fromColumnStyle, HeaderCells::AndFollowing);
     drawRows(from);
     drawColumnLines(from);
-    drawHBar(hotPart);
+    drawHBar(scroll.hotPart);
 }
 
 void RecordGrid::scrollRowToBottom(int row) {
@@ -183,7 +186,7 @@ void RecordGrid::scrollToStart() {
 }
 
 void RecordGrid::wheel(int notches) {
-    scrollRows(std::nullopt, 0, -2 * notches);
+    scrollRows(std::nullopt, BarPart::Track, -2 * notches);
 }
 
 void RecordGrid::setLeftColumnValue(int value) {
@@ -298,23 +301,22 @@ int RecordGrid::cellFitWidth(size_t pos, int column) const {
     return std::max(byBytes, drawnTextWidth(cell) + 12);
 }
 
-int RecordGrid::autoFitColumns(int source, int column, bool noRelayout, bool measureOnly,
-                               int maxWidth) {
+int RecordGrid::autoFitColumns(const ColumnFit& fit) {
     std::lock_guard lock(mutex_);
-    const int first = column == 0 ? 1 : column;
-    const int last = column == 0 ? columnCount() : column;
+    const int first = fit.column == 0 ? 1 : fit.column;
+    const int last = fit.column == 0 ? columnCount() : fit.column;
     for (int c = std::max(first, 1); c <= std::min(last, columnCount()); ++c) {
         int width = 0;
-        if (source != 2) width = std::max(width, titleFitWidth(c));
-        if (source != 1) {
+        if (fit.source != FitSource::Cells) width = std::max(width, titleFitWidth(c));
+        if (fit.source != FitSource::Titles) {
             for (size_t pos = 0; pos < rows_.size(); ++pos)
                 width = std::max(width, cellFitWidth(pos, c));
         }
-        if (column != 0 && measureOnly) return width;
-        if (maxWidth > 0 && width > maxWidth) width = maxWidth;
-        setColumnWidth(c, width, true);
+        if (fit.column != 0 && fit.measureOnly) return width;
+        if (fit.maxWidth > 0 && width > fit.maxWidth) width = fit.maxWidth;
+        setColumnWidth(c, width, Repaint::Later);
     }
-    if (!noRelayout) scrollColumns();
+    if (fit.repaint == Repaint::Now) scrollColumns();
     return 0;
 }
 
@@ -327,7 +329,7 @@ void RecordGrid::growColumnsToRows(int first, int last) {
         int width = titleFitWidth(c);
         for (int row = first; row <= last; ++row)
             width = std::max(width, cellFitWidth(static_cast<size_t>(row - 1), c));
-        if (width > columns_[c - 1].width) setColumnWidth(c, width, true);
+        if (width > columns_[c - 1].width) setColumnWidth(c, width, Repaint::Later);
     }
     scrollColumns();
 }

@@ -63,11 +63,11 @@ void RecordGrid::dataReleased(int x, int y, int keyState) {
     {
         PaintBatch batch(*this);
         const int row = rowAt(y);
-        if (selectionMode_ == 0) {
+        if (selectionMode_ == GridSelection::None) {
             selection_.clear();
             scrollRows();
-        } else if (selectionMode_ == 1) {
-            selectRow(row, true);
+        } else if (selectionMode_ == GridSelection::SingleRow) {
+            selectRow(row, Selecting::Only);
             scrollRows();
         } else if (row == pressRow_) {
             int first = 0;
@@ -133,8 +133,7 @@ void RecordGrid::refreshTooltip(int column, int row) {
     }
     std::lock_guard lock(mutex_);
     tooltip_.removeTool(*dataCanvas_);
-    if (!text.empty())
-        tooltip_.addTool(*dataCanvas_, leftCharacters(text, kTooltipCharacters), false);
+    if (!text.empty()) tooltip_.addTool(*dataCanvas_, leftCharacters(text, kTooltipCharacters));
 }
 
 void RecordGrid::dataPointerMoved(int x, int y, int keyState) {
@@ -153,7 +152,7 @@ void RecordGrid::dataPointerMoved(int x, int y, int keyState) {
 
     PaintBatch batch(*this);
     if (columnCount() == 0) return;
-    updateBars(false);
+    updateBars(BarPlacing::IfChanged);
     // Bar positions are relative to the container; the data canvas lies barThickness + 6 (the
     // header height less one) below the container's top.
     const int dataTop = kBarThickness + 6;
@@ -165,7 +164,7 @@ void RecordGrid::dataPointerMoved(int x, int y, int keyState) {
         headerPointerMoved(x, y + headerHeight());
     } else {
         if (hoverColumn_ > 0) {
-            drawHeader(hoverColumn_, kHeaderNormal, false);
+            drawHeader(hoverColumn_, HeaderStyle::Normal);
             hoverColumn_ = 0;
         }
         headerCanvas_->setCursor(CanvasCursor::Arrow);
@@ -180,18 +179,18 @@ void RecordGrid::dataPointerMoved(int x, int y, int keyState) {
 
 void RecordGrid::selectDraggedRows(int row, int keyState) {
     pointer_.lastDragRow = row;
-    if (selectionMode_ == 0) return;
-    if (selectionMode_ == 1) {
-        selectRow(row, true);
+    if (selectionMode_ == GridSelection::None) return;
+    if (selectionMode_ == GridSelection::SingleRow) {
+        selectRow(row, Selecting::Only);
     } else if (row > 0) {
         // Without Ctrl or Shift the selection is exactly the dragged range; with them ranges add.
         if (keyState != KeyState::Ctrl && keyState != KeyState::Shift) selection_.clear();
         forRange(pressRow_, row, [&](int r) { selectRow(r); });
     }
     if (row == topRow_ + 1) {
-        scrollRows(std::nullopt, 0, -1);
+        scrollRows(std::nullopt, BarPart::Track, -1);
     } else if (row - topRow_ >= visibleRowCount()) {
-        scrollRows(std::nullopt, 0, 1);
+        scrollRows(std::nullopt, BarPart::Track, 1);
     } else {
         scrollRows();
     }
@@ -248,8 +247,8 @@ void RecordGrid::headerPointerMoved(int x, int y) {
     if (resizeStartX_ < 1) {
         const int column = columnAt(x);
         if (column != hoverColumn_) {
-            if (hoverColumn_ > 0) drawHeader(hoverColumn_, kHeaderNormal, false);
-            if (column > 0) drawHeader(column, kHeaderHover, false);
+            if (hoverColumn_ > 0) drawHeader(hoverColumn_, HeaderStyle::Normal);
+            if (column > 0) drawHeader(column, HeaderStyle::Hover);
             hoverColumn_ = column;
         }
         inBorderZone_ = column >= 1 && columnRight(column) - 2 <= x && x <= columnRight(column) + 2;
@@ -258,9 +257,9 @@ void RecordGrid::headerPointerMoved(int x, int y) {
     } else if (resizeColumn_ > 0) {
         // The column follows the pointer; no minimum above 0 and no maximum.
         const int width = std::max(0, x + resizeStartWidth_ - resizeStartX_);
-        setColumnWidth(resizeColumn_, width, true);
+        setColumnWidth(resizeColumn_, width, Repaint::Later);
         if (pointerHooks_.columnResized) pointerHooks_.columnResized(resizeColumn_, width);
-        scrollColumns(resizeColumn_, std::nullopt, 0, 0, true);
+        scrollColumns({.fromColumn = resizeColumn_, .fromColumnStyle = HeaderStyle::Hover});
     }
 }
 
@@ -273,7 +272,7 @@ void RecordGrid::headerPressed(int x, int) {
     PaintBatch batch(*this);
     if (!inBorderZone_) {
         const int column = columnAt(x);
-        if (column > 0) drawHeader(column, kHeaderPressed, false);
+        if (column > 0) drawHeader(column, HeaderStyle::Pressed);
         return;
     }
     resizeStartX_ = x;
@@ -295,7 +294,7 @@ void RecordGrid::headerReleased(int x, int) {
         resizeStartX_ = 0;
         if (!inBorderZone_) {
             const int column = columnAt(x);
-            if (column > 0) drawHeader(column, kHeaderHover, false);
+            if (column > 0) drawHeader(column, HeaderStyle::Hover);
         }
     }
     if (pointerHooks_.headerReleased) pointerHooks_.headerReleased();
@@ -311,11 +310,12 @@ void RecordGrid::headerCanvasPressed(int x, int y) {
     if (column < 1) return;
     const std::string title = columnTitle(column);
     const std::string marked = title + ">>";
-    setColumnTitle(column, marked, false, kHeaderPressed);
+    setColumnTitle(column, marked, Repaint::Now, HeaderStyle::Pressed);
     const int32_t type = fields_ ? fields_->fieldType(column) : 0;
     sortByColumn(column, pointer_.sortAscending, sortKeyKindOf(type));
     // The columns may have been replaced while the sort let events through.
-    if (columnTitle(column) == marked) setColumnTitle(column, title, false, kHeaderHover);
+    if (columnTitle(column) == marked)
+        setColumnTitle(column, title, Repaint::Now, HeaderStyle::Hover);
 }
 
 // The scroll bars: the same along either axis, scrolling rows or columns.
@@ -328,11 +328,11 @@ int RecordGrid::firstAlong(const ScrollBar& bar) const {
     return isVertical(bar) ? topRow_ : leftColumn_;
 }
 
-void RecordGrid::scrollAlong(const ScrollBar& bar, int first, int hotPart) {
+void RecordGrid::scrollAlong(const ScrollBar& bar, int first, BarPart hotPart) {
     if (isVertical(bar))
         scrollRows(first, hotPart);
     else
-        scrollColumns(std::nullopt, first, hotPart);
+        scrollColumns({.leftColumn = first, .hotPart = hotPart});
 }
 
 void RecordGrid::barPressed(ScrollBar& bar, int along, int across) {
@@ -343,17 +343,17 @@ void RecordGrid::barPressed(ScrollBar& bar, int along, int across) {
     // A button moves a page of rows but a single column.
     const int page = isVertical(bar) ? visibleRowCount() : 1;
     switch (bar.pressedPart) {
-        case ScrollBar::Thumb:
+        case BarPart::Thumb:
             bar.dragStart = along;
             break;
-        case ScrollBar::FirstButton:
-            scrollAlong(bar, bar.pressFirst - page, 0);
+        case BarPart::FirstButton:
+            scrollAlong(bar, bar.pressFirst - page, BarPart::Track);
             break;
-        case ScrollBar::SecondButton:
-            scrollAlong(bar, bar.pressFirst + page, 0);
+        case BarPart::SecondButton:
+            scrollAlong(bar, bar.pressFirst + page, BarPart::Track);
             break;
         default:
-            scrollAlong(bar, bar.firstAtTrack(along, itemsAlong(bar)), 0);
+            scrollAlong(bar, bar.firstAtTrack(along, itemsAlong(bar)), BarPart::Track);
     }
     drawBar(bar, bar.pressedPart);
 }
@@ -366,26 +366,26 @@ void RecordGrid::barPointerMoved(ScrollBar& bar, int along) {
         scrollAlong(bar, bar.firstDraggedTo(along, itemsAlong(bar)), bar.pressedPart);
     } else if (bar.lastDrag != 0) {
         bar.lastDrag = 0;
-        drawBar(bar, 0);
+        drawBar(bar, BarPart::Track);
     }
 }
 
 void RecordGrid::barReleased(ScrollBar& bar) {
     PaintBatch batch(*this);
     bar.dragStart = 0;
-    drawBar(bar, 0);
+    drawBar(bar, BarPart::Track);
 }
 
 // The right button on a bar's buttons goes to the first or the last row or column.
 void RecordGrid::barRightPressed(ScrollBar& bar, int along, int across) {
     PaintBatch batch(*this);
     bar.pressedPart = bar.partAt(along, across);
-    if (bar.pressedPart == ScrollBar::FirstButton) scrollAlong(bar, 0, ScrollBar::FirstButton);
-    if (bar.pressedPart == ScrollBar::SecondButton)
-        scrollAlong(bar, itemsAlong(bar), ScrollBar::SecondButton);
+    if (bar.pressedPart == BarPart::FirstButton) scrollAlong(bar, 0, BarPart::FirstButton);
+    if (bar.pressedPart == BarPart::SecondButton)
+        scrollAlong(bar, itemsAlong(bar), BarPart::SecondButton);
 }
 
-int RecordGrid::vBarPartAt(int x, int y) const {
+BarPart RecordGrid::vBarPartAt(int x, int y) const {
     std::lock_guard lock(mutex_);
     return vBar_.partAt(y, x);
 }
@@ -402,10 +402,10 @@ void RecordGrid::vBarRightPressed(int x, int y) {
     barRightPressed(vBar_, y, x);
 }
 void RecordGrid::vBarRightReleased() {
-    drawVBar(0);
+    drawVBar(BarPart::Track);
 }
 
-int RecordGrid::hBarPartAt(int x, int y) const {
+BarPart RecordGrid::hBarPartAt(int x, int y) const {
     std::lock_guard lock(mutex_);
     return hBar_.partAt(x, y);
 }
@@ -422,5 +422,5 @@ void RecordGrid::hBarRightPressed(int x, int y) {
     barRightPressed(hBar_, x, y);
 }
 void RecordGrid::hBarRightReleased() {
-    drawHBar(0);
+    drawHBar(BarPart::Track);
 }

@@ -8,7 +8,7 @@ namespace {
 constexpr int kMinThumbLength = 15;
 constexpr int kThumbRadius = 5;
 
-Rgb partFill(int part, int hotPart) {
+Rgb partFill(BarPart part, BarPart hotPart) {
     return part == hotPart ? GridColours::kPressed : GridColours::kHover;
 }
 
@@ -58,15 +58,15 @@ void ScrollBar::drawButton(int from, int to, bool pressed) {
     }
 }
 
-void ScrollBar::draw(int hotPart, int total, int visible, int first) {
+void ScrollBar::draw(BarPart hotPart, int total, int visible, int first) {
     const int barLength = length();
     const int t = kThickness;
-    canvas_->setFill(partFill(FirstButton, hotPart));
-    drawButton(0, t, hotPart == FirstButton);
-    canvas_->setFill(partFill(Thumb, hotPart));
+    canvas_->setFill(partFill(BarPart::FirstButton, hotPart));
+    drawButton(0, t, hotPart == BarPart::FirstButton);
+    canvas_->setFill(partFill(BarPart::Thumb, hotPart));
     drawThumb(t + 1, barLength - t - 1, 0, t, total, visible, first);
-    canvas_->setFill(partFill(SecondButton, hotPart));
-    drawButton(barLength - t, barLength, hotPart == SecondButton);
+    canvas_->setFill(partFill(BarPart::SecondButton, hotPart));
+    drawButton(barLength - t, barLength, hotPart == BarPart::SecondButton);
 }
 
 void ScrollBar::drawThumb(int from, int to, int across1, int across2, int total, int visible,
@@ -91,14 +91,14 @@ void ScrollBar::drawThumb(int from, int to, int across1, int across2, int total,
     }
 }
 
-int ScrollBar::partAt(int along, int across) const {
+BarPart ScrollBar::partAt(int along, int across) const {
     const int t = kThickness;
-    if (axis_ == Axis::Vertical && (across < 0 || across > t)) return Track;
+    if (axis_ == Axis::Vertical && (across < 0 || across > t)) return BarPart::Track;
     const int barLength = length();
-    if (along >= 0 && along <= t) return FirstButton;
-    if (along >= thumbStart && along <= thumbEnd) return Thumb;
-    if (along >= barLength - t && along <= barLength) return SecondButton;
-    return Track;
+    if (along >= 0 && along <= t) return BarPart::FirstButton;
+    if (along >= thumbStart && along <= thumbEnd) return BarPart::Thumb;
+    if (along >= barLength - t && along <= barLength) return BarPart::SecondButton;
+    return BarPart::Track;
 }
 
 int ScrollBar::firstAtTrack(int along, int total) const {

@@ -5,11 +5,13 @@
 // "across" the other coordinate. The grid's lock guards it.
 #include "platform/Canvas.h"
 
+// Parts, as the hit test and the hot drawing name them. Track, which is never drawn hot, also
+// stands for no part at all.
+enum class BarPart { Track, FirstButton, Thumb, SecondButton };
+
 class ScrollBar {
   public:
     enum class Axis { Vertical, Horizontal };
-    // Parts, as the hit test and the hot drawing name them.
-    enum Part : int { Track = 0, FirstButton = 1, Thumb = 2, SecondButton = 3 };
     static constexpr int kThickness = 18;
 
     ScrollBar(Axis axis, Canvas& canvas) : axis_(axis), canvas_(&canvas) {}
@@ -21,13 +23,13 @@ class ScrollBar {
 
     // Both buttons and the thumb, for first of total items scrolled off and visible of them shown;
     // hotPart is drawn pressed.
-    void draw(int hotPart, int total, int visible, int first);
+    void draw(BarPart hotPart, int total, int visible, int first);
     // The thumb alone, cleared and drawn between from and to along and across1 and across2.
     void drawThumb(int from, int to, int across1, int across2, int total, int visible, int first);
 
     // The part at a point of the bar. The vertical bar also wants across within its thickness;
     // the horizontal one answers by along alone.
-    int partAt(int along, int across) const;
+    BarPart partAt(int along, int across) const;
     // The first item for a click at along on the track, and for the thumb dragged there.
     int firstAtTrack(int along, int total) const;
     int firstDraggedTo(int along, int total) const;
@@ -39,7 +41,7 @@ class ScrollBar {
     // The press under way: the first item when it began, the part pressed, where a thumb drag
     // started (0: none) and the last place of the drag handled (0: none).
     int pressFirst = 0;
-    int pressedPart = Track;
+    BarPart pressedPart = BarPart::Track;
     int dragStart = 0;
     int lastDrag = 0;
 

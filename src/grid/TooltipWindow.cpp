@@ -4,17 +4,17 @@ TooltipWindow::~TooltipWindow() {
     destroyWindow();
 }
 
-bool TooltipWindow::create(TooltipHost* host, bool setMaxWidth, bool balloon) {
+bool TooltipWindow::create(TooltipHost* host) {
     if (host_ || !host) return false;
-    if (!host->createWindow(setMaxWidth ? kMaxTipWidth : 0, balloon)) return false;
+    if (!host->createWindow(kMaxTipWidth)) return false;
     host_ = host;
     return true;
 }
 
-bool TooltipWindow::addTool(Canvas& tool, const std::string& text, bool centred) {
+bool TooltipWindow::addTool(Canvas& tool, const std::string& text) {
     if (!host_) return false;
     if (tool_) removeTool(*tool_);
-    if (!host_->addTool(tool, text, centred)) return false;
+    if (!host_->addTool(tool, text)) return false;
     tool_ = &tool;
     return true;
 }

@@ -15,9 +15,9 @@ class TooltipWindow {
 
     // Creates the window once through host (which must outlive this object); true when it was
     // created by this call, false when one exists already or the platform failed.
-    bool create(TooltipHost* host, bool setMaxWidth, bool balloon);
+    bool create(TooltipHost* host);
     // Registers tool with text, replacing a tool it already has; false without a window.
-    bool addTool(Canvas& tool, const std::string& text, bool centred);
+    bool addTool(Canvas& tool, const std::string& text);
     void removeTool(Canvas& tool);
     // Destroys the window; true when there was one.
     bool destroyWindow();

@@ -11,7 +11,12 @@
 #include "platform/TextCodec.h"
 #include "settings/SettingsStore.h"
 
-namespace {}  // namespace
+namespace {
+
+// A record's row has a cell for every field; the caller repaints once after a run of them.
+constexpr RowChange kShownRow{.fitToColumns = true, .repaint = Repaint::Later};
+
+}  // namespace
 
 ListTreeController::ListTreeController(ListTree& tree, ListStore& store, ListGrid& grid,
                                        SettingsStore& settings, Dialogs& dialogs,
@@ -137,8 +142,8 @@ void ListTreeController::showSelectedNode() {
     store_.loadListDefinition(name);
     if (otherList && entryPanelOpen() && hooks_.rebuildEntryPanel) hooks_.rebuildEntryPanel();
     if (generation != generation_) return;
-    grid_.clearRows(true);
-    grid_.clearColumns(true);
+    grid_.clearRows(Repaint::Later);
+    grid_.clearColumns(Repaint::Later);
     nav.lastOpenedListNode = nav.listNode;
 
     if (!store_.openList(name)) {
@@ -156,7 +161,8 @@ void ListTreeController::showSelectedNode() {
     for (size_t i = 0; i < columns.size(); ++i) {
         std::optional<int> width;
         if (i < fields.size()) width = fields[i].width;
-        grid_.addColumn(columns[i].name, width, true, true);
+        grid_.addColumn(columns[i].name, width,
+                        {.repaint = Repaint::Later, .reshapeRows = Repaint::Later});
     }
     applyColumnWidthMode();
     std::vector<std::string> rowTexts(static_cast<size_t>(grid_.columnCount()));
@@ -241,9 +247,9 @@ void ListTreeController::showRowViews(int32_t bookmark, std::vector<std::string>
     if (nav.filtering && keptTreeText(filtered) != nav.filterValue) return;
     if (replaceRow != 0) {
         for (size_t c = 0; c < rowViews_.size(); ++c) rowTexts[c].assign(rowViews_[c]);
-        grid_.setRow(replaceRow, rowTexts, std::nullopt, true, true);
+        grid_.setRow(replaceRow, rowTexts, std::nullopt, kShownRow);
     } else {
-        grid_.addRowViews(rowViews_, bookmark, true, true);
+        grid_.addRowViews(rowViews_, bookmark, kShownRow);
     }
 }
 
@@ -324,5 +330,5 @@ void ListTreeController::applyColumnWidthMode(int firstChangedRow, int lastChang
     else if (automatic)
         grid_.autoFitColumns();
     else
-        grid_.scrollColumns();
+        grid_.relayoutColumns();
 }

@@ -53,7 +53,7 @@ class Canvas {
     virtual void setFill(Rgb colour) = 0;
     virtual void setTextColour(Rgb colour) = 0;
     // Font name in GBK; size in points.
-    virtual void setFont(const std::string& name, int pointSize, bool bold) = 0;
+    virtual void setFont(const std::string& name, int pointSize) = 0;
     virtual void setUnderline(bool underline) = 0;
 
     // Outline with the pen, interior with the fill colour.

@@ -10,9 +10,9 @@ class TooltipHost {
   public:
     virtual ~TooltipHost() = default;
     // Creates the tip window, topmost; texts wider than maxTipWidth pixels wrap. False on failure.
-    virtual bool createWindow(int maxTipWidth, bool balloon) = 0;
+    virtual bool createWindow(int maxTipWidth) = 0;
     virtual void destroyWindow() = 0;
     // Registers the canvas as a tool with that GBK text; false when the platform refuses.
-    virtual bool addTool(Canvas& tool, const std::string& text, bool centred) = 0;
+    virtual bool addTool(Canvas& tool, const std::string& text) = 0;
     virtual void removeTool(Canvas& tool) = 0;
 };

@@ -126,7 +126,7 @@ TEST_F(EntryPanelTest, AGridRecordFillsThePanelAndModifyRewritesItsRow) {
     dialogs.expectMessage(GBK("修改前先选中一个记录！"), MessageIcon::Exclamation);
     EXPECT_FALSE(panel.modifyRecord());
 
-    app.grid.selectRow(1, true);
+    app.grid.selectRow(1, RecordGrid::Selecting::Only);
     panel.recordChosen(app.grid.rowRecord(1).bookmark);
     EXPECT_EQ(entry.texts, (std::vector<std::string>{"a", "T", "example.com/p", "", "", "", "", "",
                                                      "1", GBK("假")}));
@@ -170,7 +170,7 @@ TEST_F(EntryPanelTest, AKeyValueOfALinkFieldFillsBothBoxesFromItsRecord) {
 TEST_F(EntryPanelTest, AValueTheTableRefusesLeavesTheRecordUnwritten) {
     type({"a", "", "", "", "", "", "", "", "1", ""});
     ASSERT_TRUE(panel.enterRecord());
-    app.grid.selectRow(1, true);
+    app.grid.selectRow(1, RecordGrid::Selecting::Only);
     const int rows = app.grid.rowCount();
     const std::string name = app.currentList.name;
     app.lists->closeList(name);
@@ -237,7 +237,7 @@ TEST_F(EntryPanelTest, NothingIsWrittenWhileAFieldCheckRuns) {
 TEST_F(EntryPanelTest, AValueItsFieldCannotStoreIsRefusedByNameAndKeptInTheBoxes) {
     type({"a", "", "", "", "", "", "", "", "1", ""});
     ASSERT_TRUE(panel.enterRecord());
-    app.grid.selectRow(1, true);
+    app.grid.selectRow(1, RecordGrid::Selecting::Only);
     const std::string longAddress = "http://h/" + std::string(600, 'x');
     struct Case {
         std::vector<std::string> texts;
@@ -273,7 +273,7 @@ TEST_F(EntryPanelTest, AValueItsFieldCannotStoreIsRefusedByNameAndKeptInTheBoxes
 TEST_F(EntryPanelTest, RecordsNeitherChangeNorGetCheckedWhileAnImportRuns) {
     type({"a", "", "", "", "", "", "", "", "", ""});
     ASSERT_TRUE(panel.enterRecord());
-    app.grid.selectRow(1, true);
+    app.grid.selectRow(1, RecordGrid::Selecting::Only);
     const std::string refusal = GBK("正在导入或导出，不允许操作！");
     int checks = 0;
     ToolbarCommands* toolbar = nullptr;

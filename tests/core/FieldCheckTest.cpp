@@ -71,7 +71,8 @@ class FieldCheckTest : public testing::Test {
             std::vector<std::string> shown;
             for (size_t c = 0; c < cells.size(); ++c)
                 shown.push_back(displayText(fields[c].type, cells[c]));
-            grid.addRow(shown, tables.bookmark(), true, true);
+            grid.addRow(shown, tables.bookmark(),
+                        {.fitToColumns = true, .repaint = Repaint::Later});
             bookmarks.push_back(tables.bookmark());
         }
     }
@@ -178,8 +179,8 @@ TEST_F(FieldCheckTest, NothingToCheckEndsAtOnce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        grid.clearRows(true);
-        grid.clearColumns(true);
+        grid.clearRows(Repaint::Later);
+        grid.clearColumns(Repaint::Later);
         bookmarks.clear();
         treeStates.clear();
         refreshes = 0;
@@ -253,7 +254,7 @@ TEST_F(FieldCheckTest, AResultGoesToItsRecordAndOnlyIntoARowStillShowingIt) {
     onYield = [&] {
         if (grid.rowCount() < 3) return;
         http.waitForInFlight(3);
-        grid.removeRow(1, true);  // rows 2 and 3 move up while their requests run
+        grid.removeRow(1, Repaint::Later);  // rows 2 and 3 move up while their requests run
         http.open();
     };
     run();
@@ -272,8 +273,10 @@ TEST_F(FieldCheckTest, ARowOfAnotherListWithTheSameBookmarkGetsNoResult) {
         if (grid.cellText(1, 1) == "other") return;
         http.waitForInFlight(2);
         // Another list shown meanwhile, whose records happen to carry the same bookmarks.
-        grid.clearRows(true);
-        for (int r = 1; r <= 2; ++r) grid.addRow({"other", ""}, bookmarks[r - 1], true, true);
+        grid.clearRows(Repaint::Later);
+        for (int r = 1; r <= 2; ++r)
+            grid.addRow({"other", ""}, bookmarks[r - 1],
+                        {.fitToColumns = true, .repaint = Repaint::Later});
         http.open();
     };
     run();

@@ -212,9 +212,16 @@ TEST_F(ImportTest, AutomaticWidthsFitTheImportedRows) {
     importer_.importFiles({writeFile("w.csv", lines)}, false);
     ASSERT_EQ(grid.rowCount(), 9);
     for (int c = 1; c <= grid.columnCount(); ++c) {
-        EXPECT_EQ(grid.columnWidth(c), grid.autoFitColumns(0, c, true, true)) << c;
+        EXPECT_EQ(
+            grid.columnWidth(c),
+            grid.autoFitColumns({.column = c, .repaint = Repaint::Later, .measureOnly = true}))
+            << c;
     }
-    EXPECT_GT(grid.columnWidth(5), grid.autoFitColumns(1, 5, true, true));  // wider than its title
+    EXPECT_GT(grid.columnWidth(5),
+              grid.autoFitColumns({.source = FitSource::Titles,
+                                   .column = 5,
+                                   .repaint = Repaint::Later,
+                                   .measureOnly = true}));  // wider than its title
 }
 
 TEST_F(ImportTest, UnreadableFilesAreNamedEmptyFilesAddNothingBinaryFilesDoNotCrash) {

@@ -57,8 +57,8 @@ TEST(RecordGridDrawing, HeaderTitlesAreCutAtEightPixelsPerByte) {
     };
     for (const auto& c : cases) {
         GridFixture f;
-        f.grid.addColumn("x", 30, true);
-        f.grid.addColumn(c.title, c.width, true);
+        f.grid.addColumn("x", 30, {.repaint = Repaint::Later});
+        f.grid.addColumn(c.title, c.width, {.repaint = Repaint::Later});
         f.forgetDrawing();
         f.grid.drawHeaderTitle(2);
         ASSERT_EQ(f.header.ops.size(), 1u);
@@ -71,7 +71,7 @@ TEST(RecordGridDrawing, HeaderCellsInTheirStyles) {
     GridFixture f;
     f.addColumns({100, 100, 100});
     f.forgetDrawing();
-    f.grid.drawHeader(2, kHeaderHover, true);
+    f.grid.drawHeader(2, HeaderStyle::Hover, HeaderCells::AndFollowing);
     auto rects = f.header.opsNamed("drawRect");
     ASSERT_EQ(rects.size(), 2u);
     EXPECT_EQ(rects[0].args, (Args{100, 0, 201, 25}));
@@ -79,12 +79,12 @@ TEST(RecordGridDrawing, HeaderCellsInTheirStyles) {
     EXPECT_EQ(rects[1].fill, GridColours::kHeader);  // the following ones are normal
     EXPECT_EQ(rects[1].pen, GridColours::kOutline);
     f.forgetDrawing();
-    f.grid.drawHeader(0, kHeaderNormal, false);
+    f.grid.drawHeader(0, HeaderStyle::Normal);
     rects = f.header.opsNamed("drawRect");
     ASSERT_EQ(rects.size(), 4u);
     EXPECT_EQ(rects[0].args, (Args{0, 0, 500, 25}));  // the whole strip first
     f.forgetDrawing();
-    f.grid.setColumnTitle(3, "t>>", false, kHeaderPressed);
+    f.grid.setColumnTitle(3, "t>>", Repaint::Now, HeaderStyle::Pressed);
     rects = f.header.opsNamed("drawRect");
     ASSERT_EQ(rects.size(), 1u);
     EXPECT_EQ(rects[0].fill, GridColours::kPressed);
@@ -109,7 +109,7 @@ TEST(RecordGridDrawing, CellTextsAreCutAtTheWidthTheCanvasMeasures) {
             for (char ch : text) width += ch == 'i' ? 3 : 14;
             return width;
         };
-        f.grid.addColumn("c", 100, true);
+        f.grid.addColumn("c", 100, {.repaint = Repaint::Later});
         f.grid.addRow({c.text});
         EXPECT_EQ(f.grid.cellDisplayText(1, 1), c.shown) << c.text;
     }
@@ -132,15 +132,15 @@ TEST(RecordGridDrawing, CellTextsAreShortenedToTheirMeasuredWidth) {
     };
     for (const auto& c : cases) {
         GridFixture f(500, 400, c.glyphWidth);
-        f.grid.addColumn("c", c.columnWidth, true);
+        f.grid.addColumn("c", c.columnWidth, {.repaint = Repaint::Later});
         f.grid.addRow({c.text});
         EXPECT_EQ(f.grid.cellDisplayText(1, 1), c.shown) << c.columnWidth << " " << c.text;
     }
     // Nothing shows under the vertical bar: with the bar, the cut comes 18 pixels earlier.
     GridFixture f(500, 400, 15);
-    f.grid.addColumn("c", 2000, true);
+    f.grid.addColumn("c", 2000, {.repaint = Repaint::Later});
     for (int r = 1; r <= 50; ++r) f.grid.addRow({std::string(100, 'b')});
-    f.grid.updateBars(true);
+    f.grid.updateBars(RecordGrid::BarPlacing::Always);
     ASSERT_TRUE(f.grid.vBarShown());
     EXPECT_EQ(f.grid.cellDisplayText(1, 1), std::string(62, 'b') + "..");
 }
@@ -175,7 +175,7 @@ TEST(RecordGridDrawing, TheLastVisibleColumnStopsShortOfTheEdge) {
     f.addRows(1);
     f.grid.selectRow(1);
     f.forgetDrawing();
-    f.grid.drawViewRow(1, 2, 0, false, false);
+    f.grid.drawViewRow(1, 2, 0);
     EXPECT_EQ(argsOf(f.data.opsNamed("clear")), (std::vector<Args>{{451, 1, 47, 29}}));
     const auto fills = f.data.opsNamed("fillRect");
     ASSERT_EQ(fills.size(), 1u);
@@ -223,7 +223,7 @@ struct ThumbFixture : GridFixture {
         addRows(rows);
         // The grid places its bars for the container first; the bar is then made shorter by
         // hand, which the grid keeps until the container's size or the bars shown change.
-        grid.updateBars(true);
+        grid.updateBars(RecordGrid::BarPlacing::Always);
         vBar.setGeometry(vBar.left(), vBar.top(), 18, 238);
     }
     Args thumb() {
@@ -258,7 +258,7 @@ TEST(RecordGridDrawing, VerticalThumbFollowsTheRows) {
 TEST(RecordGridDrawing, ScrollBarButtonsThumbAndGrip) {
     ThumbFixture f(100);
     f.forgetDrawing();
-    f.grid.drawVBar(1);
+    f.grid.drawVBar(BarPart::FirstButton);
     const auto rects = f.vBar.opsNamed("drawRect");
     // Pressed up button: three inner squares; normal down button: one.
     EXPECT_EQ(argsOf(rects), (std::vector<Args>{{0, 0, 18, 18},
@@ -279,7 +279,7 @@ TEST(RecordGridDrawing, ScrollBarButtonsThumbAndGrip) {
     // A thumb of the minimum length has no grip.
     ThumbFixture many(1000);
     many.forgetDrawing();
-    many.grid.drawVBar(2);
+    many.grid.drawVBar(BarPart::Thumb);
     EXPECT_TRUE(many.vBar.opsNamed("drawLine").empty());
     EXPECT_EQ(many.vBar.opsNamed("drawRoundRect")[0].fill, GridColours::kPressed);
 }
@@ -292,7 +292,7 @@ TEST(RecordGridDrawing, HorizontalThumbFollowsTheColumns) {
     ASSERT_TRUE(f.grid.hBarShown());
     EXPECT_EQ(f.hBar.width(), 296);
     f.forgetDrawing();
-    f.grid.scrollColumns(std::nullopt, 2);
+    f.grid.scrollColumns({.leftColumn = 2});
     // u = 3/6 × 258 = 129, v = 2/6 × 258 = 86: thumb from 19 + 86 to 86 + 277 - 129.
     EXPECT_EQ(f.hBar.opsNamed("drawRoundRect").back().args, (Args{105, 0, 234, 18, 5, 5}));
     EXPECT_EQ(f.grid.hThumbLeft(), 105);
@@ -306,7 +306,7 @@ TEST(RecordGridDrawing, BarsArePlacedAndShownWhenContentOverflows) {
     EXPECT_FALSE(f.hBar.isVisible());
     f.addColumns({300, 300, 300});
     f.addRows(40);
-    f.grid.updateBars(false);
+    f.grid.updateBars(RecordGrid::BarPlacing::IfChanged);
     EXPECT_TRUE(f.vBar.isVisible());
     EXPECT_TRUE(f.hBar.isVisible());
     // Both shown: each stops short of the corner square.
@@ -316,9 +316,9 @@ TEST(RecordGridDrawing, BarsArePlacedAndShownWhenContentOverflows) {
               (Args{480, 26, 18, 354}));
     EXPECT_EQ(f.grid.visibleRowCount(), 11);  // the horizontal bar covers the last rows
     f.forgetDrawing();
-    f.grid.updateBars(false);  // nothing changed: nothing drawn
+    f.grid.updateBars(RecordGrid::BarPlacing::IfChanged);  // nothing changed: nothing drawn
     EXPECT_TRUE(f.vBar.ops.empty());
-    f.grid.updateBars(true);
+    f.grid.updateBars(RecordGrid::BarPlacing::Always);
     EXPECT_FALSE(f.vBar.ops.empty());
 }
 
@@ -373,7 +373,7 @@ TEST(RecordGridDrawing, ResizeFeedbackRepaintsFromTheColumnInHoverStyle) {
     GridFixture f;
     f.addColumns({100, 100, 100});
     f.forgetDrawing();
-    f.grid.scrollColumns(2, std::nullopt, 0, 0, true);
+    f.grid.scrollColumns({.fromColumn = 2, .fromColumnStyle = HeaderStyle::Hover});
     const auto rects = f.header.opsNamed("drawRect");
     ASSERT_EQ(rects.size(), 2u);
     EXPECT_EQ(rects[0].args[0], 100);
@@ -394,10 +394,11 @@ TEST(RecordGridDrawing, ChangesWithoutRedrawLeaveTheCanvasesAlone) {
     const size_t before = activity();
     f.addColumns({100, 100});
     f.addRows(100);  // as a list load does: no redraw, no relayout
-    f.grid.setCellText(1, 1, "x", true);
-    f.grid.setRow(2, std::vector<std::string>{"y"}, 3, true, true);
-    f.grid.autoFitColumns(0, 0, true);
-    f.grid.removeRow(5, true);
+    f.grid.setCellText(1, 1, "x", Repaint::Later);
+    f.grid.setRow(2, std::vector<std::string>{"y"}, 3,
+                  {.fitToColumns = true, .repaint = Repaint::Later});
+    f.grid.autoFitColumns({.repaint = Repaint::Later});
+    f.grid.removeRow(5, Repaint::Later);
     EXPECT_EQ(activity(), before);
     f.grid.setCellText(1, 1, "z");
     EXPECT_GT(activity(), before);
@@ -435,9 +436,9 @@ TEST(RecordGridDrawing, AllDrawingHappensInsidePaintBatches) {
     f.addRows(50);
     f.grid.selectAll();
     f.grid.scrollRows(10);
-    f.grid.scrollColumns(std::nullopt, 1);
-    f.grid.updateBars(true);
-    f.grid.drawHeader(2, kHeaderPressed, false);
+    f.grid.scrollColumns({.leftColumn = 1});
+    f.grid.updateBars(RecordGrid::BarPlacing::Always);
+    f.grid.drawHeader(2, HeaderStyle::Pressed);
     f.grid.drawVThumb(0, 19, 18, 100);
     f.grid.setBounds(0, 0, 300, 300);
     for (RecordingCanvas* c : {&f.header, &f.data, &f.container, &f.hBar, &f.vBar}) {

@@ -47,7 +47,7 @@ TEST(RecordGridModel, SelectionKeepsInsertionOrderWithoutDuplicates) {
     EXPECT_EQ(f.grid.firstSelectedRow(), 5);
     f.grid.removeRow(3);
     EXPECT_EQ(selectionOf(f.grid), (std::vector<int>{5, 9}));  // 9 is not renumbered
-    f.grid.selectRow(2, true);
+    f.grid.selectRow(2, RecordGrid::Selecting::Only);
     EXPECT_EQ(selectionOf(f.grid), (std::vector<int>{2}));
     f.grid.selectOnly(40);  // unchecked
     EXPECT_EQ(selectionOf(f.grid), (std::vector<int>{40}));
@@ -72,7 +72,7 @@ TEST(RecordGridModel, ScrollRowsClamps) {
         f.addColumns({100});
         f.addRows(c.rows);
         ASSERT_EQ(f.grid.visibleRowCount(), 12);
-        f.grid.scrollRows(c.top, 0, c.delta);
+        f.grid.scrollRows(c.top, BarPart::Track, c.delta);
         EXPECT_EQ(f.grid.topRowValue(), c.expected) << c.rows << " " << c.delta;
     }
 }
@@ -101,12 +101,12 @@ TEST(RecordGridModel, ScrollColumnsLetsTheLastColumnBeSeenEntirely) {
     GridFixture f(250, 400);
     f.addColumns({100, 100, 100});
     EXPECT_EQ(f.grid.visibleColumnCount(), 3);
-    f.grid.scrollColumns(std::nullopt, 5);
+    f.grid.scrollColumns({.leftColumn = 5});
     EXPECT_EQ(f.grid.leftColumnValue(), 1);
     EXPECT_EQ(f.grid.visibleColumnCount(), 2);
     f.grid.scrollColumns();  // relayout in place keeps it
     EXPECT_EQ(f.grid.leftColumnValue(), 1);
-    f.grid.scrollColumns(std::nullopt, std::nullopt, 0, -3);
+    f.grid.scrollColumns({.delta = -3});
     EXPECT_EQ(f.grid.leftColumnValue(), 0);
 }
 
@@ -147,7 +147,7 @@ TEST(RecordGridModel, RowGeometry) {
     EXPECT_EQ(f.grid.rowAt(30), 7);
     EXPECT_EQ(f.grid.rowAt(375), 0);  // beyond the last row, and data height - 1
     EXPECT_EQ(f.grid.rowAt(376), 0);
-    f.grid.removeRow(7, true);  // without the repaint that would clamp topRow
+    f.grid.removeRow(7, Repaint::Later);  // without the repaint that would clamp topRow
     EXPECT_EQ(f.grid.rowAt(30), 0);
 }
 
@@ -155,7 +155,7 @@ TEST(RecordGridModel, RowOperationsAndRangeChecks) {
     GridFixture f;
     f.addColumns({100, 100});
     f.grid.addRow({"a", "1"}, 11);
-    f.grid.addRow({"c"}, 13, true);  // padded to two cells
+    f.grid.addRow({"c"}, 13, {.fitToColumns = true});  // padded to two cells
     f.grid.insertRow(2, {"b", "2", "extra"}, 12);
     f.grid.insertRow(0, {"never"});
     f.grid.insertRow(5, {"never"});
@@ -163,7 +163,7 @@ TEST(RecordGridModel, RowOperationsAndRangeChecks) {
     EXPECT_EQ(column1(f.grid), (std::vector<std::string>{"a", "b", "c", "d"}));
     EXPECT_EQ(f.grid.rowRecord(2), (GridRow{{"b", "2", "extra"}, 12}));
     EXPECT_EQ(f.grid.rowRecord(3), (GridRow{{"c", ""}, 13}));
-    f.grid.setRow(2, std::vector<std::string>{"B"}, std::nullopt, true);
+    f.grid.setRow(2, std::vector<std::string>{"B"}, std::nullopt, {.fitToColumns = true});
     EXPECT_EQ(f.grid.rowRecord(2), (GridRow{{"B", ""}, 12}));
     f.grid.setRow(2, std::nullopt, 99);
     EXPECT_EQ(f.grid.rowRecord(2).bookmark, 99);
@@ -202,8 +202,8 @@ TEST(RecordGridModel, RowsAddedFromViewsEqualRowsAddedFromTexts) {
             views.push_back(cell.empty() ? std::string_view()
                                          : all.substr(all.find(cell), cell.size()));
         ++bookmark;
-        f.grid.addRow(c.cells, bookmark, c.pad);
-        f.grid.addRowViews(views, bookmark, c.pad, false);
+        f.grid.addRow(c.cells, bookmark, {.fitToColumns = c.pad});
+        f.grid.addRowViews(views, bookmark, {.fitToColumns = c.pad});
         int rows = f.grid.rowCount();
         EXPECT_EQ(f.grid.rowRecord(rows), f.grid.rowRecord(rows - 1)) << bookmark;
         EXPECT_EQ(f.grid.rowRecord(rows).cells.size(), c.pad ? 2u : c.cells.size()) << bookmark;
@@ -245,31 +245,16 @@ TEST(RecordGridModel, AutoFitMeasuresTitlesAndCellsByBytes) {
     f.grid.addColumn("title-long", 5);  // title: 10 × 8 + 10 = 90
     f.grid.addRow({"abcdefg", "x"});    // 7 × 8.5 + 10 = 69.5 -> 69
     f.grid.addRow({"\xD6\xD0", ""});    // 2 bytes: 27
-    EXPECT_EQ(f.grid.autoFitColumns(2, 1, false, true), 69);
-    EXPECT_EQ(f.grid.autoFitColumns(1, 1, false, true), 26);
+    EXPECT_EQ(f.grid.autoFitColumns({.source = FitSource::Cells, .column = 1, .measureOnly = true}),
+              69);
+    EXPECT_EQ(
+        f.grid.autoFitColumns({.source = FitSource::Titles, .column = 1, .measureOnly = true}), 26);
     EXPECT_EQ(f.grid.columnWidth(1), 88);  // measuring changes nothing
     f.grid.autoFitColumns();
     EXPECT_EQ(f.grid.columnWidth(1), 69);
     EXPECT_EQ(f.grid.columnWidth(2), 90);
-    f.grid.autoFitColumns(0, 0, false, false, 50);
+    f.grid.autoFitColumns({.maxWidth = 50});
     EXPECT_EQ(f.grid.columnWidth(2), 50);
-}
-
-TEST(RecordGridModel, LinesOfText) {
-    GridFixture f;
-    f.grid.addColumn("名", 100);
-    f.grid.addColumn("link", 100);
-    f.grid.addColumn("n", 100);
-    f.fields.types = {FieldType::Text, FieldType::Link, FieldType::Integer};
-    f.grid.addRow({"", "b", ""}, 7);
-    f.grid.addRow({"x\"y", "title", "3"}, 8);
-    f.fields.stored[{8, 2}] = "title||http://e.x/";
-    EXPECT_EQ(f.grid.displayLine(1, false), ",b,");
-    EXPECT_EQ(f.grid.displayLine(1, true), "\"\",\"b\",\"\"");
-    EXPECT_EQ(f.grid.displayLine(0, false), "名,link,n");
-    EXPECT_EQ(f.grid.displayLine(2, true), "\"x\"y\",\"title\",\"3\"");
-    EXPECT_EQ(f.grid.exportLine(2, false), "x\"y,title||http://e.x/,3");
-    EXPECT_EQ(f.fields.storedReads, 1);  // only the link column is read back
 }
 
 }  // namespace
@@ -280,7 +265,7 @@ TEST(RecordGridModel, SetBoundsClampsTheScrollPositions) {
     GridFixture f(250, 400);
     f.addColumns({100, 100, 100, 100});
     f.addRows(50);
-    f.grid.updateBars(true);  // the horizontal bar is shown
+    f.grid.updateBars(RecordGrid::BarPlacing::Always);  // the horizontal bar is shown
     f.grid.setTopRowValue(45);
     f.grid.setLeftColumnValue(5);
     f.grid.setBounds(std::nullopt, std::nullopt, std::nullopt, 700);
@@ -290,33 +275,6 @@ TEST(RecordGridModel, SetBoundsClampsTheScrollPositions) {
     EXPECT_EQ(f.grid.leftColumnValue(), 4);
     f.grid.clearRows();
     EXPECT_EQ(f.grid.topRowValue(), 0);
-}
-
-TEST(RecordGridModel, LinkValuesAreReadWithoutHoldingTheGrid) {
-    // A worker may hold the table while it writes into the grid; reading a stored value under the
-    // grid's lock would let the two wait for each other.
-    struct ProbingFields : FakeListFields {
-        RecordGrid* grid = nullptr;
-        bool gridWasFree = false;
-        std::string storedValue(int32_t, int) override {
-            std::thread other([&] {
-                auto lock = grid->lock();
-                gridWasFree = true;
-            });
-            other.join();
-            return "t||u";
-        }
-    };
-    RecordingCanvas header, data, container, hBar, vBar;
-    ProbingFields fields;
-    fields.types = {FieldType::Link};
-    RecordGrid grid;
-    fields.grid = &grid;
-    grid.attach({&header, &data, &container, &hBar, &vBar}, nullptr, &fields);
-    grid.addColumn("l");
-    grid.addRow({"t"}, 1);
-    EXPECT_EQ(grid.exportLine(1, false), "t||u");
-    EXPECT_TRUE(fields.gridWasFree);
 }
 
 TEST(RecordGridModel, DetachForgetsTheCanvasesAndTheTooltipWindow) {
@@ -330,7 +288,6 @@ TEST(RecordGridModel, DetachForgetsTheCanvasesAndTheTooltipWindow) {
     f->grid.setCellText(1, 1, "x");
     EXPECT_TRUE(f->data.ops.empty());
     EXPECT_EQ(f->grid.cellText(1, 1), "x");
-    EXPECT_EQ(f->grid.exportLine(1, false), "x");
 }
 
 TEST(RowSelection, MembershipOfAnyNumber) {
@@ -370,9 +327,9 @@ TEST(RecordGridModel, RawScrollValuesNeverReachOutsideTheLists) {
                 EXPECT_TRUE(column >= 0 && column <= 2) << left << " " << top << " " << x;
             }
             f.grid.drawRows(0);
-            f.grid.drawHeader(0, kHeaderNormal, false);
+            f.grid.drawHeader(0, HeaderStyle::Normal);
             f.grid.drawColumnLines(0);
-            f.grid.updateBars(true);
+            f.grid.updateBars(RecordGrid::BarPlacing::Always);
         }
     }
 }

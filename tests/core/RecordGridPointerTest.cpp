@@ -182,7 +182,8 @@ TEST(GridPointerHeader, SortClicksAlternateTheDirection) {
     f.addColumns({100, 100});
     f.fields.types = {FieldType::Integer, FieldType::Text};
     const std::vector<std::vector<std::string>> rows = {{"10", "b"}, {"9", "a"}, {"100", "c"}};
-    for (size_t i = 0; i < rows.size(); ++i) f.grid.addRow(rows[i], int32_t(i + 1), false, true);
+    for (size_t i = 0; i < rows.size(); ++i)
+        f.grid.addRow(rows[i], int32_t(i + 1), {.repaint = Repaint::Later});
     auto column = [&](int c) {
         std::vector<std::string> texts;
         for (int r = 1; r <= f.grid.rowCount(); ++r) texts.push_back(f.grid.cellText(r, c));
@@ -233,7 +234,7 @@ TEST(GridPointerHeader, TheFieldTypeChoosesTheSortKey) {
         f.addColumns({100});
         f.fields.types = {c.type};
         for (size_t i = 0; i < c.cells.size(); ++i)
-            f.grid.addRow({c.cells[i]}, int32_t(i + 1), false, true);
+            f.grid.addRow({c.cells[i]}, int32_t(i + 1), {.repaint = Repaint::Later});
         f.grid.headerCanvasPressed(50, 10);
         std::vector<std::string> sorted;
         for (int r = 1; r <= f.grid.rowCount(); ++r) sorted.push_back(f.grid.cellText(r, 1));
@@ -251,15 +252,15 @@ TEST(GridPointerBars, VerticalButtonsTrackThumbAndRightClicks) {
     struct Case {
         int startTop;
         int y;
-        int part;
+        BarPart part;
         int top;
     } cases[] = {
-        {30, 5, 1, 18},        // up button: one page
-        {5, 5, 1, 0},          // … stopping at the first row
-        {30, 365, 3, 42},      // down button: one page
-        {0, 200, 0, 49},       // track: (200 − 36) ÷ 334 × 100
-        {80, 30, 0, 0},        // track above y = 36: the first row
-        {0, 360 - 19, 0, 88},  // far down the track: clamped to the last page
+        {30, 5, BarPart::FirstButton, 18},     // up button: one page
+        {5, 5, BarPart::FirstButton, 0},       // … stopping at the first row
+        {30, 365, BarPart::SecondButton, 42},  // down button: one page
+        {0, 200, BarPart::Track, 49},          // track: (200 − 36) ÷ 334 × 100
+        {80, 30, BarPart::Track, 0},           // track above y = 36: the first row
+        {0, 360 - 19, BarPart::Track, 88},     // far down the track: clamped to the last page
     };
     for (const Case& c : cases) {
         f.grid.scrollRows(c.startTop);
@@ -275,7 +276,7 @@ TEST(GridPointerBars, VerticalButtonsTrackThumbAndRightClicks) {
     EXPECT_EQ(f.grid.topRowValue(), 0);
     f.grid.vBarRightPressed(5, 200);  // the track: nothing
     EXPECT_EQ(f.grid.topRowValue(), 0);
-    EXPECT_EQ(f.grid.vBarPartAt(25, 5), 0);  // beside the bar
+    EXPECT_EQ(f.grid.vBarPartAt(25, 5), BarPart::Track);  // beside the bar
 }
 
 TEST(GridPointerBars, ThumbDragFollowsThePointerAlsoOverTheDataCanvas) {
@@ -285,7 +286,7 @@ TEST(GridPointerBars, ThumbDragFollowsThePointerAlsoOverTheDataCanvas) {
     f.layOut();
     ASSERT_EQ(f.grid.vThumbTop(), 19);
     f.grid.vBarPressed(5, 40);
-    EXPECT_EQ(f.grid.vBarPartAt(5, 40), 2);
+    EXPECT_EQ(f.grid.vBarPartAt(5, 40), BarPart::Thumb);
     f.grid.vBarPointerMoved(5, 40 + 167);  // half the track: half the rows
     EXPECT_EQ(f.grid.topRowValue(), 50);
     // Over the data canvas: bar y = data y − bar top + 24.
@@ -314,7 +315,8 @@ TEST(GridPointerBars, HorizontalButtonsMoveOneColumn) {
     EXPECT_EQ(f.grid.leftColumnValue(), 3);  // 8 columns, 5 visible
     f.grid.hBarRightPressed(5, 5);
     EXPECT_EQ(f.grid.leftColumnValue(), 0);
-    EXPECT_EQ(f.grid.hBarPartAt(right, 999), 3);  // across the bar only x counts
+    EXPECT_EQ(f.grid.hBarPartAt(right, 999),
+              BarPart::SecondButton);  // across the bar only x counts
 }
 
 TEST(GridPointerCopy, RightClickCopiesACellOrWithAltTheSelectedRows) {
@@ -340,8 +342,8 @@ TEST(GridPointerCopy, RightClickWithoutASelectionSelectsTheRowButOpensNoLink) {
     PointerFixture f;
     f.addColumns({100, 100});
     f.fields.types = {FieldType::Text, FieldType::Link};
-    f.grid.addRow({"a", "title"}, 41, false, true);
-    f.grid.addRow({"b", "title"}, 42, false, true);
+    f.grid.addRow({"a", "title"}, 41, {.repaint = Repaint::Later});
+    f.grid.addRow({"b", "title"}, 42, {.repaint = Repaint::Later});
     f.fields.stored[{42, 2}] = "title||http://b.cn";
     f.grid.dataCanvasRightPressed(150, f.yOfRow(2), KeyState::None);
     EXPECT_EQ(f.selection(), std::vector<int>{2});
@@ -367,7 +369,7 @@ TEST(GridPointerLinks, LeftClickHandsOverToTheEntryPanelThenOpensTheLink) {
     PointerFixture f;
     f.addColumns({100, 100, 100});
     f.fields.types = {FieldType::Text, FieldType::FtpLink, FieldType::QqLink};
-    f.grid.addRow({"a", "S(U)", "qq"}, 7, false, true);
+    f.grid.addRow({"a", "S(U)", "qq"}, 7, {.repaint = Repaint::Later});
     f.fields.stored[{7, 2}] = "U||P||S";
     f.fields.stored[{7, 3}] = "qq||12345";
     f.click(1, KeyState::None, 150);
@@ -390,7 +392,7 @@ TEST(GridPointerTooltips, LinkAddressesAndCutTexts) {
     f.addColumns({100, 100, 100});
     f.fields.types = {FieldType::Link, FieldType::Text, FieldType::Text};
     const std::string longText(40, 'x');  // 40 bytes: 300 pixels by the estimate
-    f.grid.addRow({"title", longText, "short"}, 5, false, true);
+    f.grid.addRow({"title", longText, "short"}, 5, {.repaint = Repaint::Later});
     f.fields.stored[{5, 1}] = "title||http://a.cn";
     auto tip = [&] {
         auto it = f.tooltips.tools.find(&f.data);

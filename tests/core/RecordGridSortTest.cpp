@@ -26,7 +26,8 @@ std::vector<int> selectionOf(const RecordGrid& grid) {
 // Rows A, B, C, D (bookmarks 1 … 4) whose second column holds the keys.
 void addKeyedRows(GridFixture& f, const std::vector<std::string>& keys) {
     for (size_t i = 0; i < keys.size(); ++i)
-        f.grid.addRow({std::string(1, char('A' + i)), keys[i]}, int32_t(i + 1), false, true);
+        f.grid.addRow({std::string(1, char('A' + i)), keys[i]}, int32_t(i + 1),
+                      {.repaint = Repaint::Later});
 }
 
 TEST(RecordGridSort, RowsTravelWholeAndTheSelectionIsEmptied) {
@@ -72,9 +73,9 @@ TEST(RecordGridSort, AnInvalidColumnChangesNothing) {
 TEST(RecordGridSort, RowsWithoutTheSortedCellSortAsEmptyTexts) {
     GridFixture f;
     f.addColumns({100, 100});
-    f.grid.addRow({"A", "b"}, 1, false, true);
-    f.grid.addRow({"B"}, 2, false, true);
-    f.grid.addRow({"C", "a"}, 3, false, true);
+    f.grid.addRow({"A", "b"}, 1, {.repaint = Repaint::Later});
+    f.grid.addRow({"B"}, 2, {.repaint = Repaint::Later});
+    f.grid.addRow({"C", "a"}, 3, {.repaint = Repaint::Later});
     f.grid.sortByColumn(2, true, SortKeyKind::Bytes);
     EXPECT_EQ(bookmarks(f.grid), (std::vector<int32_t>{2, 3, 1}));
     f.grid.sortByColumn(2, false, SortKeyKind::Bytes);
@@ -84,7 +85,8 @@ TEST(RecordGridSort, RowsWithoutTheSortedCellSortAsEmptyTexts) {
 // Enough rows for the sort to pause several times.
 void addManyRows(GridFixture& f, int count) {
     for (int i = 0; i < count; ++i)
-        f.grid.addRow({std::to_string((i * 7919) % count), "x"}, i + 1, false, true);
+        f.grid.addRow({std::to_string((i * 7919) % count), "x"}, i + 1,
+                      {.repaint = Repaint::Later});
 }
 
 TEST(RecordGridSort, ASortAskedForDuringASortIsRefused) {
@@ -122,15 +124,16 @@ TEST(RecordGridSort, GivesUpWhenRowsAreAddedRemovedOrReplacedMeanwhile) {
                 changed = true;
                 switch (change) {
                     case Add:
-                        f.grid.addRow({"-1", "new"}, 99999, false, true);
+                        f.grid.addRow({"-1", "new"}, 99999, {.repaint = Repaint::Later});
                         break;
                     case Remove:
-                        f.grid.removeRow(1, true);
+                        f.grid.removeRow(1, Repaint::Later);
                         break;
                     case ReplaceBySameNumber:  // another list of as many records
-                        f.grid.clearRows(true);
+                        f.grid.clearRows(Repaint::Later);
                         for (int i = 0; i < 50000; ++i)
-                            f.grid.addRow({std::to_string(i % 10), "y"}, 100001 + i, false, true);
+                            f.grid.addRow({std::to_string(i % 10), "y"}, 100001 + i,
+                                          {.repaint = Repaint::Later});
                         break;
                     case RenameColumn:
                         f.grid.setColumnTitle(1, "other list");

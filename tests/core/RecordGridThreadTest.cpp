@@ -39,13 +39,15 @@ TEST(RecordGridThreads, WorkersWriteCellsWhileTheInterfaceScrollsAndPaints) {
     while (!stop) {
         ++steps;
         f.grid.scrollRows(steps % 190);
-        f.grid.selectRow(1 + steps % 200, steps % 3 == 0);
-        f.grid.scrollColumns(std::nullopt, steps % 4);
+        f.grid.selectRow(1 + steps % 200,
+                         steps % 3 == 0 ? RecordGrid::Selecting::Only : RecordGrid::Selecting::Add);
+        f.grid.scrollColumns({.leftColumn = steps % 4});
         f.grid.setColumnWidth(6, 50 + steps % 80);
-        f.grid.updateBars(steps % 5 == 0);
+        f.grid.updateBars(steps % 5 == 0 ? RecordGrid::BarPlacing::Always
+                                         : RecordGrid::BarPlacing::IfChanged);
         f.grid.setBounds(std::nullopt, std::nullopt, 400 + steps % 100, std::nullopt);
-        f.grid.autoFitColumns(0, 6, false, true);
-        (void)f.grid.displayLine(1 + steps % 200, true);
+        f.grid.autoFitColumns({.column = 6, .measureOnly = true});
+        (void)f.grid.rowRecord(1 + steps % 200);
         if (steps >= 200) {
             stop = true;
             for (auto& t : workers) t.join();

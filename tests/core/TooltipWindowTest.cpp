@@ -9,8 +9,8 @@ namespace {
 TEST(TooltipWindow, CreatesItsWindowOnce) {
     RecordingTooltipHost host;
     TooltipWindow tip;
-    EXPECT_TRUE(tip.create(&host, true, false));
-    EXPECT_FALSE(tip.create(&host, true, false));
+    EXPECT_TRUE(tip.create(&host));
+    EXPECT_FALSE(tip.create(&host));
     EXPECT_EQ(host.windowsCreated, 1);
     EXPECT_EQ(host.maxTipWidth, 1024);
     EXPECT_TRUE(tip.hasWindow());
@@ -23,10 +23,10 @@ TEST(TooltipWindow, WithoutAWindowEveryOperationDoesNothing) {
         host.failCreate = failedCreate;
         TooltipWindow tip;
         if (failedCreate) {
-            EXPECT_FALSE(tip.create(&host, true, false));
+            EXPECT_FALSE(tip.create(&host));
         }
         host.calls.clear();
-        EXPECT_FALSE(tip.addTool(canvas, "text", false));
+        EXPECT_FALSE(tip.addTool(canvas, "text"));
         tip.removeTool(canvas);
         EXPECT_FALSE(tip.destroyWindow());
         EXPECT_TRUE(host.calls.empty());
@@ -39,12 +39,12 @@ TEST(TooltipWindow, HoldsAtMostOneToolAndDestroysItsWindow) {
     RecordingCanvas data, other;
     {
         TooltipWindow tip;
-        tip.create(&host, true, false);
-        EXPECT_TRUE(tip.addTool(data, "first", false));
+        tip.create(&host);
+        EXPECT_TRUE(tip.addTool(data, "first"));
         tip.removeTool(data);
-        EXPECT_TRUE(tip.addTool(data, "second", false));
+        EXPECT_TRUE(tip.addTool(data, "second"));
         EXPECT_EQ(host.tools, (std::map<Canvas*, std::string>{{&data, "second"}}));
-        EXPECT_TRUE(tip.addTool(other, "third", false));
+        EXPECT_TRUE(tip.addTool(other, "third"));
         EXPECT_EQ(host.tools, (std::map<Canvas*, std::string>{{&other, "third"}}));
         tip.removeTool(other);
         EXPECT_TRUE(host.tools.empty());

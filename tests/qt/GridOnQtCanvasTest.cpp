@@ -42,12 +42,14 @@ class GridOnQtCanvasTest : public QObject {
         grid.attach({&header, &data, &container, &hBar, &vBar}, nullptr, &fields);
         grid.setBounds(0, 0, 500, 300);
         QCOMPARE(grid.rowHeight(), 30);
-        for (int c = 1; c <= 3; ++c) grid.addColumn("c" + std::to_string(c), 100, true);
-        for (int r = 1; r <= 20; ++r) grid.addRow({"WWWW", "link", "x"}, r, false, true);
+        for (int c = 1; c <= 3; ++c)
+            grid.addColumn("c" + std::to_string(c), 100, {.repaint = Repaint::Later});
+        for (int r = 1; r <= 20; ++r)
+            grid.addRow({"WWWW", "link", "x"}, r, {.repaint = Repaint::Later});
         grid.scrollColumns();  // as after a list load
         grid.selectRow(2);
         grid.scrollRows(0);
-        grid.updateBars(true);
+        grid.updateBars(RecordGrid::BarPlacing::Always);
 
         const QImage head = header.snapshot();
         QCOMPARE(head.pixelColor(90, 3), qt(GridColours::kHeader));
@@ -89,12 +91,13 @@ class GridOnQtCanvasTest : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         // What a list's load does: rows and columns without repaints, then the columns laid out.
         auto showList = [&](int rows, int columns, int width) {
-            grid.clearRows(true);
-            grid.clearColumns(true);
-            for (int c = 1; c <= columns; ++c) grid.addColumn("c" + std::to_string(c), width, true);
+            grid.clearRows(Repaint::Later);
+            grid.clearColumns(Repaint::Later);
+            for (int c = 1; c <= columns; ++c)
+                grid.addColumn("c" + std::to_string(c), width, {.repaint = Repaint::Later});
             for (int r = 1; r <= rows; ++r)
-                grid.addRow(std::vector<std::string>(columns, "r" + std::to_string(r)), r, false,
-                            true);
+                grid.addRow(std::vector<std::string>(columns, "r" + std::to_string(r)), r,
+                            {.repaint = Repaint::Later});
             grid.scrollColumns();
         };
         auto screen = [&] { return container.widget()->grab().toImage(); };

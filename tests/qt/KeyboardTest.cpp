@@ -51,6 +51,14 @@ std::vector<int> selection(RecordGrid& grid) {
     return rows;
 }
 
+// A row as the copy gestures give it: the cells as shown, separated by commas.
+std::string shownRow(RecordGrid& grid, int row) {
+    std::string text;
+    for (int c = 1; c <= grid.columnCount(); ++c)
+        text += (c > 1 ? "," : "") + grid.cellText(row, c);
+    return text;
+}
+
 QPoint cellPoint(RecordGrid& grid, int row, int column) {
     return QPoint(grid.columnLeft(column) + 10,
                   (row - 1 - grid.topRowValue()) * grid.rowHeight() + 10);
@@ -178,8 +186,7 @@ class KeyboardTest : public QObject {
         QTest::keyClick(keys, Qt::Key_Down, Qt::ShiftModifier);
         clipboard->clear();
         QTest::keyClick(keys, Qt::Key_C, Qt::ControlModifier);
-        const QString twoRows =
-            toQString(grid.displayLine(2, false) + "\r\n" + grid.displayLine(3, false));
+        const QString twoRows = toQString(shownRow(grid, 2) + "\r\n" + shownRow(grid, 3));
         QCOMPARE(clipboard->text(), twoRows);
         // Alt+right-click on the selection copies the same.
         clipboard->clear();
@@ -204,7 +211,7 @@ class KeyboardTest : public QObject {
              Qt::SHIFT | Qt::Key_F10,
              copyRow,
              {copyCell, copyRow},
-             toQString(grid.displayLine(4, false))},
+             toQString(shownRow(grid, 4))},
             {5,
              4,
              Qt::Key_Menu,

@@ -435,15 +435,15 @@ class MainWindowTest : public QObject {
         program.window().toolbar()->click(ToolbarButton::NewList);
         const std::string question = GBK("确定要退出本软件《澄溪·表单录入台》吗？");
         program.dialogs.expectMessage(question, MessageIcon::Question, MessageAnswer::Cancel);
-        program.window().trayEvent(3);
+        program.window().trayEvent(TrayIcon::Click::Right);
         QVERIFY(program.window().isVisible());
-        program.window().trayEvent(1);  // hides
+        program.window().trayEvent(TrayIcon::Click::Left);  // hides
         QVERIFY(!program.window().isVisible());
-        program.window().trayEvent(1);  // and shows again
+        program.window().trayEvent(TrayIcon::Click::Left);  // and shows again
         QVERIFY(program.window().isVisible());
 
         program.dialogs.expectMessage(question, MessageIcon::Question, MessageAnswer::Ok);
-        program.window().trayEvent(3);
+        program.window().trayEvent(TrayIcon::Click::Right);
         // Saved as a close saves: the selected node is there at the next start.
         program.restart();
         QCOMPARE(program.tree().selectedIndex(), 0);

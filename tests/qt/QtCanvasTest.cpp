@@ -79,7 +79,7 @@ class QtCanvasTest : public QObject {
         canvas.setGeometry(0, 0, 100, 40);
         canvas.setBackground({255, 255, 255});
         canvas.clear(0, 0, 100, 40);
-        canvas.setFont(GBK("宋体"), 11, false);
+        canvas.setFont(GBK("宋体"), 11);
         // One full-width ideograph is 15 pixels at 11 points, which makes rows 30 high.
         QCOMPARE(canvas.textWidth(GBK("国")), 15);
         canvas.setTextColour({0, 0, 0});
@@ -148,15 +148,15 @@ class QtCanvasTest : public QObject {
     void tooltipsFollowTheToolAndWrap() {
         QtTooltipHost host;
         QtCanvas canvas("c");
-        QVERIFY(!host.addTool(canvas, "early", false));  // no window yet
-        QVERIFY(host.createWindow(1024, false));
-        QVERIFY(host.addTool(canvas, GBK("点击打开"), false));
+        QVERIFY(!host.addTool(canvas, "early"));  // no window yet
+        QVERIFY(host.createWindow(1024));
+        QVERIFY(host.addTool(canvas, GBK("点击打开")));
         QCOMPARE(canvas.widget()->toolTip(), QString::fromUtf8("点击打开"));
         host.removeTool(canvas);
         QVERIFY(canvas.widget()->toolTip().isEmpty());
 
         const std::string longText(1000, 'W');
-        QVERIFY(host.addTool(canvas, longText, false));
+        QVERIFY(host.addTool(canvas, longText));
         const QStringList lines = canvas.widget()->toolTip().split('\n');
         QVERIFY(lines.size() > 1);
         QCOMPARE(lines.join(QString()), QString::fromStdString(longText));
@@ -169,7 +169,7 @@ class QtCanvasTest : public QObject {
     void tooltipsShowTextsThatLookLikeMarkupAsTheyAre() {
         QtTooltipHost host;
         QtCanvas canvas("c");
-        QVERIFY(host.createWindow(1024, false));
+        QVERIFY(host.createWindow(1024));
         const std::string texts[] = {
             "<b>bold</b> text",
             "a < b and c > d",
@@ -178,7 +178,7 @@ class QtCanvasTest : public QObject {
             "<p>" + std::string(600, 'W') + "</p>",  // wraps as well
         };
         for (const std::string& text : texts) {
-            QVERIFY(host.addTool(canvas, text, false));
+            QVERIFY(host.addTool(canvas, text));
             // Line breaks aside, which the wrapping adds.
             QCOMPARE(shownText(canvas.widget()->toolTip()).remove('\n'),
                      plainText(QString::fromStdString(text)).remove('\n'));

@@ -18,42 +18,43 @@ class FakeListGrid : public ListGrid {
         int32_t bookmark = 0;
     };
 
-    void clearRows(bool noRedraw) override {
+    void clearRows(Repaint repaint) override {
         rows.clear();
-        repaintPending = noRedraw;
+        repaintPending = repaint == Repaint::Later;
     }
-    void clearColumns(bool noRelayout) override {
+    void clearColumns(Repaint repaint) override {
         columns.clear();
         for (auto& row : rows) row.cells.clear();
-        repaintPending = noRelayout;
+        repaintPending = repaint == Repaint::Later;
     }
-    void addColumn(const std::string& title, std::optional<int> width, bool, bool) override {
+    void addColumn(const std::string& title, std::optional<int> width,
+                   const ColumnAddition&) override {
         columns.push_back({title, width.value_or(88)});
     }
     int columnCount() const override {
         if (onColumnCount) onColumnCount();
         return static_cast<int>(columns.size());
     }
-    void addRow(const std::vector<std::string>& cells, int32_t bookmark, bool padToColumns, bool,
-                bool) override {
-        rows.push_back({fitted(cells, padToColumns), bookmark});
+    void addRow(const std::vector<std::string>& cells, int32_t bookmark,
+                const RowChange& change) override {
+        rows.push_back({fitted(cells, change.fitToColumns), bookmark});
     }
     void setRow(int row, const std::optional<std::vector<std::string>>& cells,
-                std::optional<int32_t> bookmark, bool padToColumns, bool) override {
+                std::optional<int32_t> bookmark, const RowChange& change) override {
         if (row < 1 || row > static_cast<int>(rows.size())) return;
-        if (cells) rows[row - 1].cells = fitted(*cells, padToColumns);
+        if (cells) rows[row - 1].cells = fitted(*cells, change.fitToColumns);
         if (bookmark) rows[row - 1].bookmark = *bookmark;
     }
-    int autoFitColumns(int, int, bool noRelayout, bool, int) override {
+    int autoFitColumns(const ColumnFit& fit) override {
         ++autoFits;
-        repaintPending = repaintPending && noRelayout;
+        repaintPending = repaintPending && fit.repaint == Repaint::Later;
         return 0;
     }
     int rowCount() const override { return static_cast<int>(rows.size()); }
     void growColumnsToRows(int first, int last) override {
         for (int row = first; row <= last; ++row) grownRows.push_back(row);
     }
-    void scrollColumns(std::optional<int>, std::optional<int>, int, int, bool) override {
+    void relayoutColumns() override {
         ++relayouts;
         repaintPending = false;
     }
@@ -76,8 +77,8 @@ class FakeListGrid : public ListGrid {
     std::function<void()> onColumnCount;
 
   private:
-    std::vector<std::string> fitted(std::vector<std::string> cells, bool padToColumns) const {
-        if (padToColumns) cells.resize(columns.size());
+    std::vector<std::string> fitted(std::vector<std::string> cells, bool fitToColumns) const {
+        if (fitToColumns) cells.resize(columns.size());
         return cells;
     }
 };

@@ -43,7 +43,9 @@ struct GridFixture {
     }
 
     void addColumns(const std::vector<int>& widths) {
-        for (int w : widths) grid.addColumn("c" + std::to_string(grid.columnCount() + 1), w, true);
+        for (int w : widths)
+            grid.addColumn("c" + std::to_string(grid.columnCount() + 1), w,
+                           {.repaint = Repaint::Later});
     }
     // Rows of texts "r<row>c<column>".
     void addRows(int count) {
@@ -53,7 +55,7 @@ struct GridFixture {
             for (int c = 1; c <= grid.columnCount(); ++c) {
                 cells.push_back("r" + std::to_string(row) + "c" + std::to_string(c));
             }
-            grid.addRow(cells, 1000 + row, false, true);
+            grid.addRow(cells, 1000 + row, {.repaint = Repaint::Later});
         }
     }
     void forgetDrawing() {

@@ -86,7 +86,7 @@ class RecordingCanvas : public Canvas {
     void setPenWidth(int) override {}
     void setFill(Rgb c) override { fill_ = c; }
     void setTextColour(Rgb c) override { textColour_ = c; }
-    void setFont(const std::string& name, int pointSize, bool) override {
+    void setFont(const std::string& name, int pointSize) override {
         fontName = name;
         fontSize = pointSize;
     }

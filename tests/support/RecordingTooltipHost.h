@@ -15,7 +15,7 @@ class RecordingTooltipHost : public TooltipHost {
     std::map<Canvas*, std::string> tools;  // tool -> text
     std::vector<std::string> calls;
 
-    bool createWindow(int maxWidth, bool) override {
+    bool createWindow(int maxWidth) override {
         calls.push_back("create");
         if (failCreate) return false;
         ++windowsCreated;
@@ -27,7 +27,7 @@ class RecordingTooltipHost : public TooltipHost {
         ++windowsDestroyed;
         tools.clear();
     }
-    bool addTool(Canvas& tool, const std::string& text, bool) override {
+    bool addTool(Canvas& tool, const std::string& text) override {
         calls.push_back("add " + text);
         tools[&tool] = text;
         return true;

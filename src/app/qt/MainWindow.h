@@ -8,6 +8,7 @@
 
 #include "app/MainWindowView.h"
 #include "app/ToolbarCommands.h"
+#include "app/qt/TrayIcon.h"
 
 struct AppContext;
 class ComboDropDown;
@@ -28,7 +29,6 @@ class QTreeView;
 class QtCanvas;
 class SplitterBar;
 class ToolbarCommands;
-class TrayIcon;
 
 class MainWindow : public QMainWindow, public MainWindowView {
     Q_OBJECT
@@ -45,7 +45,7 @@ class MainWindow : public QMainWindow, public MainWindowView {
     void splitterMoved(int newLeft);
     void saveSplitterPosition();
     void mainWindowClosing();
-    void trayEvent(int kind);
+    void trayEvent(TrayIcon::Click click);
     void toolbarClicked(int index);
     void formSelectorChosen(int index);
     // Local files dropped on the grid's data canvas, as full paths.

@@ -35,8 +35,8 @@ bool TrayIcon::show(const QString& tooltip) {
             icon_, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
                 if (!handler_) return;
-                if (reason == QSystemTrayIcon::Trigger) handler_(1);
-                if (reason == QSystemTrayIcon::Context) handler_(3);
+                if (reason == QSystemTrayIcon::Trigger) handler_(Click::Left);
+                if (reason == QSystemTrayIcon::Context) handler_(Click::Right);
             },
             Qt::QueuedConnection);
     }

@@ -13,8 +13,8 @@ class QWidget;
 class TrayIcon : public QObject {
     Q_OBJECT
   public:
-    // kind 1 a left click, 3 a right click.
-    using EventHandler = std::function<void(int kind)>;
+    enum class Click { Left, Right };
+    using EventHandler = std::function<void(Click click)>;
     // trayAvailable answers whether the desktop has a tray now.
     TrayIcon(QWidget* window, EventHandler handler,
              std::function<bool()> trayAvailable = defaultTrayAvailable());

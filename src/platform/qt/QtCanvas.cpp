@@ -191,10 +191,10 @@ void QtCanvas::setTextColour(Rgb colour) {
     text_ = toQColor(colour);
 }
 
-void QtCanvas::setFont(const std::string& name, int pointSize, bool bold) {
+void QtCanvas::setFont(const std::string& name, int pointSize) {
     QMutexLocker locker(&lock_);
     const bool underline = font_.underline();
-    font_ = QFont(toQString(name), pointSize > 0 ? pointSize : 11, bold ? QFont::Bold : -1);
+    font_ = QFont(toQString(name), pointSize > 0 ? pointSize : 11);
     font_.setUnderline(underline);
     if (painter_) painter_->setFont(font_);
 }

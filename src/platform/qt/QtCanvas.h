@@ -57,7 +57,7 @@ class QtCanvas : public Canvas {
     void setPenWidth(int width) override;
     void setFill(Rgb colour) override;
     void setTextColour(Rgb colour) override;
-    void setFont(const std::string& name, int pointSize, bool bold) override;
+    void setFont(const std::string& name, int pointSize) override;
     void setUnderline(bool underline) override;
     void drawRect(int x1, int y1, int x2, int y2) override;
     void fillRect(int x1, int y1, int x2, int y2) override;

@@ -28,7 +28,7 @@ QString wrapTipText(const QString& text, const QFont& font, int maxWidth) {
     return wrapped + line;
 }
 
-bool QtTooltipHost::createWindow(int maxTipWidth, bool) {
+bool QtTooltipHost::createWindow(int maxTipWidth) {
     created_ = true;
     maxTipWidth_ = maxTipWidth;
     return true;
@@ -39,7 +39,7 @@ void QtTooltipHost::destroyWindow() {
     QToolTip::hideText();
 }
 
-bool QtTooltipHost::addTool(Canvas& tool, const std::string& text, bool) {
+bool QtTooltipHost::addTool(Canvas& tool, const std::string& text) {
     auto* canvas = dynamic_cast<QtCanvas*>(&tool);
     QWidget* widget = canvas ? canvas->widget() : nullptr;
     if (!created_ || !widget) return false;

@@ -8,9 +8,9 @@
 
 class QtTooltipHost : public TooltipHost {
   public:
-    bool createWindow(int maxTipWidth, bool balloon) override;
+    bool createWindow(int maxTipWidth) override;
     void destroyWindow() override;
-    bool addTool(Canvas& tool, const std::string& text, bool centred) override;
+    bool addTool(Canvas& tool, const std::string& text) override;
     void removeTool(Canvas& tool) override;
 
   private:
