@@ -17,7 +17,7 @@
 #include "app/AppContext.h"
 #include "app/Startup.h"
 #include "entry/EntryPanel.h"
-#include "forms/FieldText.h"
+#include "fields/FieldText.h"
 #include "lists/ListStore.h"
 #include "lists/ListTreeController.h"
 #include "platform/Files.h"

@@ -21,7 +21,7 @@
 #include "RatioReporter.h"
 #include "app/Startup.h"
 #include "app/qt/Program.h"
-#include "forms/FieldText.h"
+#include "fields/FieldText.h"
 #include "forms/FormLibraryStore.h"
 #include "platform/TextCodec.h"
 #include "platform/qt/Fonts.h"

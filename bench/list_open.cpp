@@ -25,7 +25,7 @@
 #include "InterleavedRuns.h"
 #include "PrintedDialogs.h"
 #include "RatioReporter.h"
-#include "forms/FieldText.h"
+#include "fields/FieldText.h"
 #include "lists/ListTreeController.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "RatioReporter.h"
-#include "forms/FieldText.h"
+#include "fields/FieldText.h"
 #include "platform/TextCodec.h"
 #include "settings/SettingsStore.h"
 

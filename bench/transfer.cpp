@@ -23,7 +23,7 @@
 #include "BenchSize.h"
 #include "PrintedDialogs.h"
 #include "RatioReporter.h"
-#include "forms/FieldText.h"
+#include "fields/FieldText.h"
 #include "lists/ListTreeController.h"
 #include "platform/Files.h"
 #include "platform/TextCodec.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "forms/FieldModel.h"
+#include "fields/FieldModel.h"
 #include "grid/RecordGrid.h"
 #include "lists/CurrentList.h"
 #include "lists/ListTree.h"

@@ -3,7 +3,7 @@
 // form designer.
 #include <string>
 
-#include "forms/FieldModel.h"
+#include "fields/FieldModel.h"
 
 class SettingsStore;
 

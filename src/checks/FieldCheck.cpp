@@ -8,7 +8,7 @@
 
 #include "checks/DurationText.h"
 #include "checks/LinkedAddress.h"
-#include "forms/FieldModel.h"
+#include "fields/FieldModel.h"
 #include "grid/RecordGrid.h"
 #include "lists/CurrentList.h"
 #include "platform/Dialogs.h"

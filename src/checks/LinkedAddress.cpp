@@ -1,7 +1,7 @@
 #include "checks/LinkedAddress.h"
 
-#include "forms/FieldModel.h"
-#include "forms/FieldText.h"
+#include "fields/FieldModel.h"
+#include "fields/FieldText.h"
 
 std::optional<std::string> linkedAddress(int32_t type, std::string_view stored) {
     switch (type) {

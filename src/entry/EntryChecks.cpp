@@ -7,7 +7,7 @@
 #include <limits>
 #include <vector>
 
-#include "forms/FieldModel.h"
+#include "fields/FieldModel.h"
 #include "platform/DateTimeText.h"
 #include "platform/GbkText.h"
 #include "platform/NumberText.h"

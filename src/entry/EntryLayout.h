@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/FieldModel.h"
+#include "fields/FieldModel.h"
 
 struct EntryRect {
     int left = 0, top = 0, width = 0, height = 0;

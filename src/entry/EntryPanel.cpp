@@ -3,7 +3,7 @@
 #include "app/AppContext.h"
 #include "entry/EntryChecks.h"
 #include "entry/EntryValues.h"
-#include "forms/FieldText.h"
+#include "fields/FieldText.h"
 #include "lists/FieldColumn.h"
 #include "lists/ListStore.h"
 #include "lists/ListTreeController.h"

@@ -1,7 +1,7 @@
 #include "entry/EntryValues.h"
 
-#include "forms/FieldModel.h"
-#include "forms/FieldText.h"
+#include "fields/FieldModel.h"
+#include "fields/FieldText.h"
 #include "platform/GbkText.h"
 
 std::string hostPart(std::string_view address) {

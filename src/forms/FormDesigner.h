@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "forms/FieldModel.h"
+#include "fields/FieldModel.h"
 
 class Dialogs;
 class SettingsStore;

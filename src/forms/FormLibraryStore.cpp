@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "forms/FieldText.h"
+#include "fields/FieldText.h"
 #include "platform/NumberText.h"
 #include "platform/TextCodec.h"
 #include "settings/SettingsStore.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/FieldModel.h"
+#include "fields/FieldModel.h"
 
 class SettingsStore;
 

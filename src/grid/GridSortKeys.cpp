@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "forms/FieldText.h"
+#include "fields/FieldText.h"
 #include "grid/GridSort.h"
 #include "platform/GbkText.h"
 

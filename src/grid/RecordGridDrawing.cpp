@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <thread>
 
-#include "forms/FieldModel.h"
+#include "fields/FieldModel.h"
 #include "grid/GridArithmetic.h"
 #include "grid/GridColours.h"
 #include "grid/GridPaintBatch.h"

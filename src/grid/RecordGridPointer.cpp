@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "forms/FieldModel.h"
-#include "forms/FieldText.h"
+#include "fields/FieldModel.h"
+#include "fields/FieldText.h"
 #include "grid/GridArithmetic.h"
 #include "grid/GridPaintBatch.h"
 #include "grid/GridSort.h"

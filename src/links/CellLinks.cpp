@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "forms/FieldModel.h"
-#include "forms/FieldText.h"
+#include "fields/FieldModel.h"
+#include "fields/FieldText.h"
 #include "links/LinkAddress.h"
 #include "platform/GbkText.h"
 

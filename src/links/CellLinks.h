@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "forms/FieldModel.h"
+#include "fields/FieldModel.h"
 #include "platform/Beep.h"
 #include "platform/Clipboard.h"
 #include "platform/Keys.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/FieldModel.h"
+#include "fields/FieldModel.h"
 
 struct CurrentList {
     std::vector<ListField> fields{ListField{}};

@@ -1,6 +1,6 @@
 #pragma once
 // The record-table column a list's field is stored in.
-#include "forms/FieldModel.h"
+#include "fields/FieldModel.h"
 #include "platform/RecordTable.h"
 
 // The link-like types are texts of fixed lengths, whatever length the field gives.

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "forms/FieldText.h"
+#include "fields/FieldText.h"
 #include "lists/FieldColumn.h"
 #include "lists/RecordValueText.h"
 #include "platform/ColumnRules.h"

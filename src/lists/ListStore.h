@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/FieldModel.h"
+#include "fields/FieldModel.h"
 #include "forms/NameRules.h"
 #include "lists/CurrentList.h"
 #include "lists/ListChange.h"

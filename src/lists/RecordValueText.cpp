@@ -1,6 +1,6 @@
 #include "lists/RecordValueText.h"
 
-#include "forms/FieldText.h"
+#include "fields/FieldText.h"
 
 namespace {
 

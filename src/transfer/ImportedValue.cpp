@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "forms/FieldText.h"
+#include "fields/FieldText.h"
 #include "platform/LogicalText.h"
 
 namespace {

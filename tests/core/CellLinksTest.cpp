@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/FieldModel.h"
+#include "fields/FieldModel.h"
 #include "links/CellLinks.h"
 #include "platform/TextCodec.h"
 #include "support/DesktopFakes.h"

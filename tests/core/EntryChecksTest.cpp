@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "entry/EntryLayout.h"
-#include "forms/FieldModel.h"
+#include "fields/FieldModel.h"
 #include "platform/TextCodec.h"
 
 TEST(EntryChecksTest, TypedBoxesRefuseWhatTheirTypeCannotStore) {

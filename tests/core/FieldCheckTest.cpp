@@ -6,7 +6,7 @@
 #include <chrono>
 #include <set>
 
-#include "forms/FieldText.h"
+#include "fields/FieldText.h"
 #include "grid/RecordGrid.h"
 #include "lists/CurrentList.h"
 #include "platform/TextCodec.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "forms/FieldText.h"
+#include "fields/FieldText.h"
 #include "platform/TextCodec.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "forms/FieldText.h"
+#include "fields/FieldText.h"
 #include "forms/FormLibraryStore.h"
 #include "platform/TextCodec.h"
 #include "settings/SettingsStore.h"

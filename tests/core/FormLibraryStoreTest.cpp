@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "forms/FieldText.h"
+#include "fields/FieldText.h"
 #include "platform/TextCodec.h"
 #include "settings/SettingsStore.h"
 #include "support/FileReplaceCounter.h"

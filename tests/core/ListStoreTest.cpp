@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <set>
 
-#include "forms/FieldText.h"
+#include "fields/FieldText.h"
 #include "lists/ListFieldsForGrid.h"
 #include "lists/ListStore.h"
 #include "platform/Files.h"

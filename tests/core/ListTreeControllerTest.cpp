@@ -6,7 +6,7 @@
 #include <future>
 #include <iterator>
 
-#include "forms/FieldText.h"
+#include "fields/FieldText.h"
 #include "lists/ListTreeController.h"
 #include "platform/Files.h"
 #include "platform/TextCodec.h"

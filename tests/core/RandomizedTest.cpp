@@ -7,7 +7,7 @@
 #include <optional>
 #include <random>
 
-#include "forms/FieldText.h"
+#include "fields/FieldText.h"
 #include "platform/FileLock.h"
 #include "platform/GbkText.h"
 #include "settings/SettingsStore.h"

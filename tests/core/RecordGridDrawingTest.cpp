@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "forms/FieldModel.h"
+#include "fields/FieldModel.h"
 #include "grid/GridColours.h"
 #include "support/GridFixture.h"
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <thread>
 
-#include "forms/FieldModel.h"
+#include "fields/FieldModel.h"
 #include "grid/RowSelection.h"
 #include "support/GridFixture.h"
 

@@ -7,7 +7,7 @@
 
 #include "app/AppContext.h"
 #include "app/Startup.h"
-#include "forms/FieldText.h"
+#include "fields/FieldText.h"
 #include "platform/TextCodec.h"
 #include "support/TempDir.h"
 

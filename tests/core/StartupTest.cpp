@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/AppContext.h"
-#include "forms/FieldText.h"
+#include "fields/FieldText.h"
 #include "forms/FormLibraryStore.h"
 #include "platform/TextCodec.h"
 #include "support/TempDir.h"

@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "forms/FieldModel.h"
+#include "fields/FieldModel.h"
 #include "links/CellLinks.h"
 #include "platform/qt/QtDesktopServices.h"
 #include "platform/qt/QtText.h"

@@ -22,7 +22,7 @@
 #include "app/qt/Program.h"
 #include "app/qt/SplitterBar.h"
 #include "entry/qt/EntryPanelWindow.h"
-#include "forms/FieldText.h"
+#include "fields/FieldText.h"
 #include "forms/qt/FormDesignerWindow.h"
 #include "lists/ListTreeController.h"
 #include "platform/RecordTable.h"

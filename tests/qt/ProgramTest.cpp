@@ -15,7 +15,7 @@
 #include "app/Startup.h"
 #include "app/qt/PrivateFolder.h"
 #include "app/qt/Program.h"
-#include "forms/FieldText.h"
+#include "fields/FieldText.h"
 #include "platform/FileLock.h"
 #include "platform/TextCodec.h"
 #include "platform/qt/QtText.h"

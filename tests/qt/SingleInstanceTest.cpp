@@ -23,7 +23,7 @@
 #include "app/qt/MainWindow.h"
 #include "app/qt/PrivateFolder.h"
 #include "app/qt/SingleInstance.h"
-#include "forms/FieldText.h"
+#include "fields/FieldText.h"
 #include "platform/TextCodec.h"
 #include "platform/sqlite/SqliteRecordTable.h"
 #include "support/QtScriptedDialogs.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "forms/FieldModel.h"
+#include "fields/FieldModel.h"
 #include "platform/DateTimeText.h"
 #include "platform/LogicalText.h"
 #include "platform/NumberText.h"

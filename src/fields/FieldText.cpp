@@ -1,4 +1,4 @@
-#include "forms/FieldText.h"
+#include "fields/FieldText.h"
 
 #include <cstdio>
 
