@@ -9,6 +9,7 @@
 
 #include "platform/TextCodec.h"
 #include "platform/sqlite/SqliteRecordTable.h"
+#include "support/OutsideConnection.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -68,30 +69,6 @@ class RecordTableTest : public ::testing::Test {
 
     TempDir folder;
     SqliteRecordTable table{200ms};
-};
-
-// A second connection to a table file, as another program would hold one.
-class OutsideConnection {
-  public:
-    explicit OutsideConnection(const std::string& path) {
-        sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
-    }
-    ~OutsideConnection() { sqlite3_close_v2(db_); }
-    int exec(const std::string& sql) {
-        return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
-    }
-    int count(const std::string& sql) {
-        sqlite3_stmt* s = nullptr;
-        int n = -1;
-        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &s, nullptr) == SQLITE_OK &&
-            sqlite3_step(s) == SQLITE_ROW)
-            n = sqlite3_column_int(s, 0);
-        sqlite3_finalize(s);
-        return n;
-    }
-
-  private:
-    sqlite3* db_ = nullptr;
 };
 
 TEST_F(RecordTableTest, CreationRefusesBadColumnsAndLeavesNoFile) {

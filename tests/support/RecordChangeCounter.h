@@ -7,19 +7,15 @@
 
 #include <string>
 
+#include "support/OutsideConnection.h"
+
 // Returns SQLite's error, or "".
 inline std::string countRecordChanges(const std::string& diskPath) {
-    sqlite3* db = nullptr;
     std::string sql = "CREATE TABLE record_changes(kind TEXT NOT NULL);";
     for (const char* kind : {"INSERT", "UPDATE"})
         sql += std::string("CREATE TRIGGER count_") + kind + " AFTER " + kind +
                " ON records BEGIN INSERT INTO record_changes VALUES('" + kind + "'); END;";
-    std::string error;
-    if (sqlite3_open_v2(diskPath.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
-        sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
-        error = sqlite3_errmsg(db);
-    sqlite3_close(db);
-    return error;
+    return execOnTableFile(diskPath, sql);
 }
 
 // The statements of the kind counted so far for the records; -1 when they cannot be read.
