@@ -57,7 +57,9 @@ TEST(ListChangeKill, AfterAKillAtAnyMomentEveryListOpensUnderOneNameWithItsRecor
     std::map<int, std::string> steps;
     std::set<int> cut;  // the list each trial was changing when it was killed
     int cutInside = 0;  // trials killed in the middle of a list's steps
-    for (int round = 0; round < 12; ++round) {
+    // The trials are worth their time only when kills land inside the changes; where they land
+    // depends on the machine's load, so a busy machine gets more rounds rather than fewer checks.
+    for (int round = 0; round < 12 || (cutInside < 3 && round < 60); ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         const int first = round * 1000;
         const std::map<int, std::string> now =
@@ -117,7 +119,6 @@ TEST(ListChangeKill, AfterAKillAtAnyMomentEveryListOpensUnderOneNameWithItsRecor
             }
         }
     }
-    // The trials are worth their time only when kills land inside the changes.
     EXPECT_GE(cutInside, 3);
 }
 
