@@ -88,7 +88,7 @@ bool prepareList(int records) {
             return false;
         const int list = app.tree.addItem(-1, {listName(), TreeImage::List, TreeImage::List, 0});
         app.tree.addItem(list, {GBK("平台"), TreeImage::KeyField, TreeImage::KeyField, 1});
-        app.lists->saveListState(true);
+        app.lists->saveListState(ListStateParts::DefinitionAndTree);
     }
     sqlite3* db = nullptr;
     if (sqlite3_open(tablePath(records).c_str(), &db) != SQLITE_OK) return false;

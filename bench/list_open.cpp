@@ -84,7 +84,7 @@ bool prepareList() {
         ListStore store(runDirectory(), tables, settings, dialogs, current, "list_open");
         if (store.createList({listName(), parseFormFieldText(sampleFieldText())}) != listName())
             return false;
-        store.saveListState(false);
+        store.saveListState(ListStateParts::Definition);
         tablePath = diskPath(store.listTablePath(listName()));
     }
     std::fprintf(stderr, "making the table of %d records once...\n", kRows);

@@ -22,7 +22,7 @@ namespace {
 std::string folder;
 
 std::string settingsWithLists(int lists) {
-    std::string listFields = formatFieldText(parseFieldText(sampleFieldText(), 6), true);
+    std::string listFields = formatFieldText(parseFieldText(sampleFieldText(), 6));
     std::string content = GBK("[表单库]\r\n1_字段=") + sampleFieldText() +
                           GBK("\r\n1_名称=示例表单\r\n数量=1\r\n[使用表单库]");
     for (int n = 1; n <= lists; ++n) {
@@ -44,7 +44,7 @@ void BM_SettingsWriteWith500Lists(benchmark::State& state) {
         state.SkipWithError("cannot open the settings file");
         return;
     }
-    const std::string fields = formatFieldText(parseFieldText(sampleFieldText(), 6), true);
+    const std::string fields = formatFieldText(parseFieldText(sampleFieldText(), 6));
     int i = 0;
     for (auto _ : state) {
         store.selectSection(GBK("使用表单库"));

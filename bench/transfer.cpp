@@ -105,7 +105,7 @@ struct Program {
         settings.open(run + "/settings.ini");
         if (create) {
             store.createList({listName(), parseFormFieldText(sampleFieldText())});
-            store.saveListState(false);
+            store.saveListState(ListStateParts::Definition);
         }
         // The grid draws as the window's would, but keeps no log of it: what is measured is the
         // program's memory, not the test canvas's.
@@ -165,7 +165,7 @@ void BM_ImportTheLines(benchmark::State& state) {
         program = std::make_unique<Program>(importDirectory(), true);
         meter.start();
         auto start = std::chrono::steady_clock::now();
-        program->importer.importFiles({csvPath()}, false);
+        program->importer.importFiles({csvPath()});
         state.SetIterationTime(secondsSince(start));
         gaps[0] = std::max(gaps[0], meter.stop());
     }
@@ -316,7 +316,7 @@ int main(int argc, char** argv) {
     }
     if (argc == 2 && std::string(argv[1]) == "--import-child") {
         Program program(dataFolder() + "/memory", true);
-        program.importer.importFiles({csvPath()}, false);
+        program.importer.importFiles({csvPath()});
         std::printf("%ld\n", statusKilobytes("VmHWM:"));
         return program.grid.grid.rowCount() == kRows ? 0 : 1;
     }

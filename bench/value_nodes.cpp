@@ -54,7 +54,7 @@ struct Lists {
         settings.open(dir.path + "/settings.ini");
         FormSpec form{"A", {{GBK("平台"), FieldType::Text, 20, 0, true}}};
         store.createList(form);
-        store.saveListState(false);
+        store.saveListState(ListStateParts::Definition);
         store.openList("A");
         {
             RecordBatch batch(tables);

@@ -8,11 +8,13 @@ const std::string& openDesignerItemText() {
     return GBK("打开表单设计器..");
 }
 
-void fillFormSelector(DropDownList& selector, const FormLibrary& library, int index, bool select) {
+void fillFormSelector(DropDownList& selector, const FormLibrary& library,
+                      std::optional<int> selected) {
     selector.clear();
     for (const FormSpec& form : library) selector.addItem(form.name);
     selector.addItem(openDesignerItemText());
-    if (!select) return;
+    if (!selected) return;
+    const int index = *selected;
     selector.setSelectedIndex(index >= 0 && index < selector.count() ? index : -1);
 }
 

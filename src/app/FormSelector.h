@@ -1,6 +1,7 @@
 #pragma once
 // The main window's form selector: one item per form of the library, then the item that opens the
 // form designer.
+#include <optional>
 #include <string>
 
 #include "fields/FieldModel.h"
@@ -20,7 +21,9 @@ class DropDownList {
 
 const std::string& openDesignerItemText();
 
-void fillFormSelector(DropDownList& selector, const FormLibrary& library, int index, bool select);
+// Selects the form at index selected (none where it is out of range); without one, nothing.
+void fillFormSelector(DropDownList& selector, const FormLibrary& library,
+                      std::optional<int> selected);
 
 // The user chose an item: a form's index is remembered in "表单库"/"索引"; true when the item was
 // the designer's, which the caller then opens (nothing is written).

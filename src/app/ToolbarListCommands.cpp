@@ -150,7 +150,7 @@ void ToolbarCommands::removeRecords() {
     }
     app_.listTree->applyColumnWidthMode();
     showStoredRecordsAgain();
-    app_.lists->saveListState(true);
+    app_.lists->saveListState(ListStateParts::DefinitionAndTree);
 }
 
 void ToolbarCommands::showStoredRecordsAgain() {

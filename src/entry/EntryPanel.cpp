@@ -150,10 +150,10 @@ bool EntryPanel::modifyRecord() {
 void EntryPanel::showEntered(int32_t bookmark, int replaceRow) {
     const int rowsBefore = app_.grid.rowCount();
     std::vector<std::string> rowTexts;
-    app_.listTree->showRecord(bookmark, rowTexts, true, true, replaceRow);
+    app_.listTree->showRecord(bookmark, rowTexts, {.replaceRow = replaceRow});
     // A new record empties the inputs for the next one; a modified one stays in them.
     if (replaceRow == 0) buildEntryControls();
-    app_.lists->saveListState(true);
+    app_.lists->saveListState(ListStateParts::DefinitionAndTree);
     const int shownRow = replaceRow != 0 ? replaceRow : app_.grid.rowCount();
     if (replaceRow != 0 || app_.grid.rowCount() > rowsBefore)
         app_.listTree->applyColumnWidthMode(shownRow);

@@ -54,11 +54,11 @@ std::string formatFieldText(const std::vector<FieldSpec>& fields) {
     return out;
 }
 
-std::string formatFieldText(const std::vector<ListField>& fields, bool withWidth) {
+std::string formatFieldText(const std::vector<ListField>& fields) {
     std::string out;
     for (const ListField& field : fields) {
         appendField(out, field);
-        if (withWidth) out += "|" + integerText(field.width);
+        out += "|" + integerText(field.width);
     }
     return out;
 }

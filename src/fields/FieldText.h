@@ -18,7 +18,7 @@ std::vector<ListField> parseFieldText(std::string_view text, int partCount);
 std::vector<FieldSpec> parseFormFieldText(std::string_view text);
 
 std::string formatFieldText(const std::vector<FieldSpec>& fields);
-std::string formatFieldText(const std::vector<ListField>& fields, bool withWidth);
+std::string formatFieldText(const std::vector<ListField>& fields);
 
 // The fields of the sample form that start-up seeds into an empty library.
 const std::string& sampleFieldText();

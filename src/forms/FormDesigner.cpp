@@ -53,7 +53,7 @@ std::string fieldNameProblem(const std::string& name, const std::vector<FieldSpe
 
 FormDesigner::FormDesigner(FormLibrary& library, SettingsStore& settings, Dialogs& dialogs,
                            std::string messageTitle,
-                           std::function<void(int, bool)> fillFormSelector)
+                           std::function<void(std::optional<int>)> fillFormSelector)
     : library_(library),
       settings_(settings),
       dialogs_(dialogs),
@@ -223,7 +223,7 @@ void FormDesigner::commitForm() {
     stored.fields = fields_;
     c_.formNames[form] = stored.name;
     saveLibrary(library_, settings_, c_.selectedForm);
-    if (fillFormSelector_) fillFormSelector_(c_.selectedForm, true);
+    if (fillFormSelector_) fillFormSelector_(c_.selectedForm);
 }
 
 void FormDesigner::addForm(bool ctrlHeld) {
@@ -232,7 +232,7 @@ void FormDesigner::addForm(bool ctrlHeld) {
         c_.formNames.push_back(library_.back().name);
         selectForm(static_cast<int>(c_.formNames.size()) - 1);
         saveLibrary(library_, settings_, c_.selectedForm);
-        if (fillFormSelector_) fillFormSelector_(0, false);
+        if (fillFormSelector_) fillFormSelector_(std::nullopt);
     } else {
         library_.push_back(FormSpec{});
         c_.fieldNames.clear();
@@ -251,7 +251,7 @@ void FormDesigner::deleteForm() {
     if (c_.selectedForm == -1) selectForm(i - 1);
     formSelected(c_.selectedForm);
     saveLibrary(library_, settings_, c_.selectedForm);
-    if (fillFormSelector_) fillFormSelector_(c_.selectedForm, true);
+    if (fillFormSelector_) fillFormSelector_(c_.selectedForm);
 }
 
 void FormDesigner::addField() {

@@ -5,6 +5,7 @@
 // did. Names are checked as they are typed: one that cannot be stored is marked with the reason
 // while the last storable name stays stored, so typing is never interrupted.
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -53,9 +54,10 @@ std::string fieldNameProblem(const std::string& name, const std::vector<FieldSpe
 
 class FormDesigner {
   public:
-    // fillFormSelector(index, select) refills the main window's selector.
+    // fillFormSelector(form to select, if any) refills the main window's selector.
     FormDesigner(FormLibrary& library, SettingsStore& settings, Dialogs& dialogs,
-                 std::string messageTitle, std::function<void(int, bool)> fillFormSelector);
+                 std::string messageTitle,
+                 std::function<void(std::optional<int>)> fillFormSelector);
 
     const DesignerControls& controls() const { return c_; }
     const std::vector<FieldSpec>& designerFields() const { return fields_; }
@@ -100,7 +102,7 @@ class FormDesigner {
     SettingsStore& settings_;
     Dialogs& dialogs_;
     std::string messageTitle_;
-    std::function<void(int, bool)> fillFormSelector_;
+    std::function<void(std::optional<int>)> fillFormSelector_;
     DesignerControls c_;
     std::vector<FieldSpec> fields_;  // the selected form's fields as edited
     bool loadingField_ = false;

@@ -254,19 +254,19 @@ bool ListStore::removeListDefinition(const std::string& name) {
 
 bool ListStore::hasListDefinition(const std::string& name) {
     const std::string absent(1, '\0');  // no stored value holds a NUL byte
-    return settings_.readValue(definitionSection(), name, absent, false) != absent;
+    return settings_.readValue(definitionSection(), name, absent) != absent;
 }
 
-bool ListStore::saveListState(bool includeTree) {
+bool ListStore::saveListState(ListStateParts parts) {
     bool saved = true;
     // Without an open list there is no definition to keep.
     if (!current_.name.empty()) {
         SettingsBatch batch(settings_);
         settings_.selectSection(definitionSection());
-        saved = settings_.writeText(current_.name, formatFieldText(current_.fields, true)) &&
-                batch.commit();
+        saved =
+            settings_.writeText(current_.name, formatFieldText(current_.fields)) && batch.commit();
     }
-    if (includeTree && saveTree_) saved = saveTree_() && saved;
+    if (parts == ListStateParts::DefinitionAndTree && saveTree_) saved = saveTree_() && saved;
     return saved;
 }
 

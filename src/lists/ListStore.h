@@ -24,6 +24,9 @@ constexpr int32_t kMaxColumnWidth = 10000;
 // The program-data folder of a run directory (GBK): where the lists' files and the tree file lie.
 std::string listDataFolder(const std::string& runDirectory);
 
+// What saveListState writes: the list's definition, or the tree file as well.
+enum class ListStateParts { Definition, DefinitionAndTree };
+
 class ListStore {
   public:
     // runDirectory is GBK, without a trailing "/"; messageTitle titles the boxes the store shows.
@@ -91,9 +94,9 @@ class ListStore {
     bool removeListDefinition(const std::string& name);
     // Whether the settings hold a definition for the name.
     bool hasListDefinition(const std::string& name);
-    // Writes the current list's definition, then, when includeTree, the tree file; false when
+    // Writes the current list's definition, and the tree file with it where asked; false when
     // either could not be written.
-    bool saveListState(bool includeTree);
+    bool saveListState(ListStateParts parts);
 
     // The text shown for field n (from 1) of the current record: displayText of its text form.
     std::string fieldDisplayText(int fieldNumber);

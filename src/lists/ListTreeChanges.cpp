@@ -103,7 +103,7 @@ std::optional<std::string> ListTreeController::createList(const FormSpec& form) 
     const std::optional<std::string> name = store_.createList(form);
     if (!name) return std::nullopt;
     addListNode(*name, store_.current().fields);
-    if (store_.saveListState(true)) {
+    if (store_.saveListState(ListStateParts::DefinitionAndTree)) {
         store_.endListChange();
         return name;
     }
@@ -139,7 +139,7 @@ bool ListTreeController::deleteList(const std::string& name) {
     // name meets none of its keys.
     if (store_.current().name == name) store_.current().name.clear();
     const bool definitionGone = store_.removeListDefinition(name);
-    if (!store_.saveListState(true) || !definitionGone) {
+    if (!store_.saveListState(ListStateParts::DefinitionAndTree) || !definitionGone) {
         // The change stays recorded: the next start takes the node out of the tree file and the
         // definition out of the settings.
         refuseListChange(GBK("列表的文件已删除，但无法保存树型框数据；下次启动时会完成删除。"));

@@ -169,7 +169,7 @@ void ListTreeController::showSelectedNode() {
     valueNodesIncomplete_ = updateTree;
     loading_ = true;
     bool finished = forEachRecord(generation, [&](const ScannedRecord& record) {
-        showScannedRecord(record, rowTexts, false, updateTree, 0);
+        showScannedRecord(record, rowTexts, {.addKeyValues = updateTree});
     });
     loading_ = false;
     if (!finished) return;
@@ -208,23 +208,24 @@ bool ListTreeController::forEachRecord(unsigned generation,
 }
 
 void ListTreeController::showRecord(int32_t bookmark, std::vector<std::string>& rowTexts,
-                                    bool resizeTexts, bool updateTree, int replaceRow) {
+                                    RecordPlacement placement) {
     TableFile* table = store_.table();
     if (!table) return;
     // A record added while a load runs comes after those the load is to show, and has its row
     // now: the load must not add it again.
-    if (loading_ && replaceRow == 0) loadEnd_ = std::min(loadEnd_, bookmark);
+    if (loading_ && placement.replaceRow == 0) loadEnd_ = std::min(loadEnd_, bookmark);
+    rowTexts.assign(static_cast<size_t>(grid_.columnCount()), std::string());
     static_cast<void>(table->scanBookmarks({bookmark}, [&](const ScannedRecord& record) {
-        showScannedRecord(record, rowTexts, resizeTexts, updateTree, replaceRow);
+        showScannedRecord(record, rowTexts, placement);
         return true;
     }));
 }
 
 void ListTreeController::showScannedRecord(const ScannedRecord& record,
-                                           std::vector<std::string>& rowTexts, bool resizeTexts,
-                                           bool updateTree, int replaceRow) {
+                                           std::vector<std::string>& rowTexts,
+                                           RecordPlacement placement) {
     size_t columns = static_cast<size_t>(grid_.columnCount());
-    if (resizeTexts || rowTexts.size() < columns) rowTexts.assign(columns, std::string());
+    if (rowTexts.size() < columns) rowTexts.assign(columns, std::string());
     store_.recordDisplayViews(record, rowViews_, rowTexts);
     // Columns the table lacks show empty.
     rowViews_.resize(columns);
@@ -233,8 +234,8 @@ void ListTreeController::showScannedRecord(const ScannedRecord& record,
                    ? rowViews_[fieldNumber - 1]
                    : std::string_view();
     };
-    if (updateTree) addKeyValuesOf(record.bookmark, shown);
-    showRowViews(record.bookmark, rowTexts, replaceRow);
+    if (placement.addKeyValues) addKeyValuesOf(record.bookmark, shown);
+    showRowViews(record.bookmark, rowTexts, placement.replaceRow);
 }
 
 void ListTreeController::showRowViews(int32_t bookmark, std::vector<std::string>& rowTexts,

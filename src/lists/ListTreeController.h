@@ -31,6 +31,12 @@ struct ListTreeHooks {
     std::function<void()> closeEntryPanel{};
 };
 
+// Where showRecord puts a record.
+struct RecordPlacement {
+    int replaceRow = 0;        // the row it replaces; 0 for a new row at the end
+    bool addKeyValues = true;  // the tree's value nodes take its key fields' values
+};
+
 class ListTreeController : private ListTreeListener {
   public:
     // Becomes the tree's selection handler and the store's tree saver.
@@ -56,10 +62,9 @@ class ListTreeController : private ListTreeListener {
 
     // The selection handler.
     void showSelectedNode();
-    // Puts the record with the bookmark into the grid: a new row, or row replaceRow when it is
-    // not 0.
-    void showRecord(int32_t bookmark, std::vector<std::string>& rowTexts, bool resizeTexts,
-                    bool updateTree, int replaceRow);
+    // Puts the record with the bookmark into the grid, as placement says.
+    void showRecord(int32_t bookmark, std::vector<std::string>& rowTexts,
+                    RecordPlacement placement = {});
     // Puts a record just appended into the grid and the tree from the display texts of its fields
     // (views[i] for field i + 1), without reading it back: as showRecord of a new row would.
     void showAppendedRecord(int32_t bookmark, std::vector<std::string_view>& views);
@@ -121,7 +126,7 @@ class ListTreeController : private ListTreeListener {
     bool refuseWhenReadOnly();
     // showRecord for a record met by a scan, without regard to a running load.
     void showScannedRecord(const ScannedRecord& record, std::vector<std::string>& rowTexts,
-                           bool resizeTexts, bool updateTree, int replaceRow);
+                           RecordPlacement placement);
     // Adds the value nodes of the key fields of the record with that bookmark, whose display
     // texts keyText(n) gives for field n (from 1).
     template <class KeyText>

@@ -171,7 +171,7 @@ ControlKind controlKindOf(std::string_view name) {
 }
 
 void syncControlStates(SettingsStore& store, const std::vector<StatefulControl*>& controls,
-                       bool restoring, const std::string& section,
+                       StateSync direction, const std::string& section,
                        const ControlStateOptions& options, const UiYield& yield) {
     if (!section.empty()) store.selectSection(section);
     SectionAccess access(store);
@@ -184,7 +184,7 @@ void syncControlStates(SettingsStore& store, const std::vector<StatefulControl*>
             continue;
         const ControlKind kind = controlKindOf(name);
         if (kind == ControlKind::None || c->tag() == doNotSaveTag()) continue;
-        if (restoring)
+        if (direction == StateSync::Restore)
             restore(access, *c, kind, options, yield);
         else
             save(access, *c, kind, options, yield);

@@ -57,11 +57,13 @@ struct ControlStateOptions {
     bool withContents = false;           // combo boxes also keep their edit text
 };
 
-// restore: set the controls from the section; otherwise write their states into it. A non-empty
-// section is selected first and stays selected. yield runs once before each control.
+// Which way a sync goes: the controls from the section, or their states into it.
+enum class StateSync { Restore, Save };
+
+// A non-empty section is selected first and stays selected. yield runs once before each control.
 void syncControlStates(SettingsStore& store, const std::vector<StatefulControl*>& controls,
-                       bool restore, const std::string& section, const ControlStateOptions& options,
-                       const UiYield& yield);
+                       StateSync direction, const std::string& section,
+                       const ControlStateOptions& options, const UiYield& yield);
 
 // Index lists: ascending decimal indexes joined by "," ("" for none).
 std::string formatIndexList(const std::vector<int>& indexes);

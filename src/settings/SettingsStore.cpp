@@ -75,11 +75,12 @@ void SettingsStore::close() {
 std::string SettingsStore::readSelected(std::string_view key, std::string_view defaultValue) {
     // A copy: the yield inside readValue may run a handler that selects another section.
     const std::string section = currentSection_;
-    return readValue(section, key, defaultValue, true);
+    std::string value = readValue(section, key, defaultValue);
+    return value.empty() ? std::string(defaultValue) : value;
 }
 
 std::string SettingsStore::readValue(std::string_view section, std::string_view key,
-                                     std::string_view defaultValue, bool useDefaultWhenEmpty) {
+                                     std::string_view defaultValue) {
     yield();
     auto sectionPlace = locateSection(content_, section);
     if (!sectionPlace) return std::string(defaultValue);
@@ -87,7 +88,6 @@ std::string SettingsStore::readValue(std::string_view section, std::string_view 
     if (!keyPlace) return std::string(defaultValue);
     std::string_view value(content_.data() + keyPlace->valueBegin,
                            keyPlace->valueEnd - keyPlace->valueBegin);
-    if (value.empty() && useDefaultWhenEmpty) return std::string(defaultValue);
     return std::string(value);
 }
 

@@ -112,9 +112,10 @@ class SettingsStore {
     // Every key of the section read in one pass (lets events through once, as one read does).
     SettingsSection readSection(std::string_view section);
 
-    // The raw value text (escaped line breaks stay escaped).
+    // The raw value text (escaped line breaks stay escaped); an empty value is a value, only a
+    // missing key gives the default.
     std::string readValue(std::string_view section, std::string_view key,
-                          std::string_view defaultValue, bool useDefaultWhenEmpty);
+                          std::string_view defaultValue);
 
   private:
     struct PendingChange {

@@ -1,8 +1,7 @@
 #include "transfer/ExportLine.h"
 
-void appendExportValue(std::string& line, bool first, std::string_view value, bool quoted) {
-    if (!first) line += ',';
-    if (!quoted) {
+void appendExportValue(std::string& line, std::string_view value, ValueQuoting quoting) {
+    if (quoting == ValueQuoting::Bare) {
         line += value;
         return;
     }
@@ -16,10 +15,10 @@ void appendExportValue(std::string& line, bool first, std::string_view value, bo
     line += '"';
 }
 
-bool exportQuotes(std::string_view path) {
-    if (path.size() < 4) return false;
+ValueQuoting exportQuoting(std::string_view path) {
+    if (path.size() < 4) return ValueQuoting::Bare;
     std::string end(path.substr(path.size() - 4));
     for (char& c : end)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    return end == ".csv";
+    return end == ".csv" ? ValueQuoting::Quoted : ValueQuoting::Bare;
 }

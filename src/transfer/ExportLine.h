@@ -5,8 +5,10 @@
 #include <string>
 #include <string_view>
 
-void appendExportValue(std::string& line, bool first, std::string_view value, bool quoted);
+enum class ValueQuoting { Bare, Quoted };
 
-// Whether an export to this path quotes its values: its last four bytes, in small letters, are
-// ".csv".
-bool exportQuotes(std::string_view path);
+// The value alone: the caller puts the "," between values.
+void appendExportValue(std::string& line, std::string_view value, ValueQuoting quoting);
+
+// An export to a path whose last four bytes, in small letters, are ".csv" quotes its values.
+ValueQuoting exportQuoting(std::string_view path);

@@ -79,7 +79,7 @@ bool Exporter::superseded(unsigned generation, int rowCount) const {
 ExportResult Exporter::writeRows(const std::string& path, ExportEncoding encoding) {
     ExportResult result;
     const unsigned generation = tree_.generation();
-    const bool quoted = exportQuotes(path);
+    const ValueQuoting quoting = exportQuoting(path);
     BackgroundFileWriter file(yieldToUi_);
     TextConverter toUtf8("GB18030", "UTF-8", "\xEF\xBF\xBD");
     std::string text, converted;
@@ -111,8 +111,10 @@ ExportResult Exporter::writeRows(const std::string& path, ExportEncoding encodin
     TableFile* table = store_.table();
     LinkValueBlock linkValues(linkColumns);
     std::vector<int32_t> bookmarks;
-    for (int c = 1; c <= columns; ++c)
-        appendExportValue(text, c == 1, grid_.columnTitle(c), quoted);
+    for (int c = 1; c <= columns; ++c) {
+        if (c > 1) text += ',';
+        appendExportValue(text, grid_.columnTitle(c), quoting);
+    }
     text += "\r\n";
 
     ThrottledYield yield(yieldToUi_);
@@ -137,7 +139,8 @@ ExportResult Exporter::writeRows(const std::string& path, ExportEncoding encodin
                 for (int c = 1; c <= columns && !missing; ++c) {
                     const std::string_view value =
                         link[c] ? linkValues.value(size_t(row - first), c) : grid_.cellView(row, c);
-                    appendExportValue(text, c == 1, value, quoted);
+                    if (c > 1) text += ',';
+                    appendExportValue(text, value, quoting);
                 }
                 text += "\r\n";
                 ++result.rows;

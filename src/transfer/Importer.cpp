@@ -67,15 +67,24 @@ bool Importer::superseded() const {
            tree_.loading();
 }
 
-void Importer::importFiles(std::vector<std::string> files, bool fromDialog) {
+bool Importer::mayImport() {
     if (store_.current().name.empty() || tree_.loading()) {
         warn(GBK("请先在左侧选中一个列表再导入！"));
-        return;
+        return false;
     }
-    if (store_.refuseRecordChange()) return;
-    if (fromDialog)
-        files = dialogs_.chooseOpenFiles(GBK("可以选择多个文件导入："),
-                                         GBK("csv文件 (*.csv);;txt文件 (*.txt);;全部文件 (*)"));
+    return !store_.refuseRecordChange();
+}
+
+void Importer::importChosenFiles() {
+    if (!mayImport()) return;
+    const std::vector<std::string> files = dialogs_.chooseOpenFiles(
+        GBK("可以选择多个文件导入："), GBK("csv文件 (*.csv);;txt文件 (*.txt);;全部文件 (*)"));
+    // The dialog yields: the list may have changed meanwhile.
+    if (!files.empty()) importFiles(files);
+}
+
+void Importer::importFiles(const std::vector<std::string>& files) {
+    if (!mayImport()) return;
     if (files.empty() || files.front().empty()) return;
     generation_ = tree_.generation();
     listName_ = store_.current().name;
@@ -108,7 +117,7 @@ void Importer::importFiles(std::vector<std::string> files, bool fromDialog) {
             outcome = Outcome::Stopped;
         else
             outcome = appendLines(reader, firstLineIsData, summary.files.back());
-        if (outcome != Outcome::Superseded) store_.saveListState(true);
+        if (outcome != Outcome::Superseded) store_.saveListState(ListStateParts::DefinitionAndTree);
         if (outcome == Outcome::Done && stopRequested_) outcome = Outcome::Stopped;
         if (outcome != Outcome::Done) {
             for (size_t left = i + 1; left < files.size(); ++left)

@@ -48,12 +48,16 @@ class Importer {
     // it as running while the message is open.
     void setEnded(std::function<void()> ended) { ended_ = std::move(ended); }
 
-    // Imports the files in order, or those chosen in the open dialog when fromDialog.
-    void importFiles(std::vector<std::string> files, bool fromDialog);
+    // Imports the files in order.
+    void importFiles(const std::vector<std::string>& files);
+    // Asks for the files in the open dialog, then imports them.
+    void importChosenFiles();
     // The window is going: an import running ends at once, without a message.
     void windowClosing() { closing_ = true; }
 
   private:
+    // Whether the shown list may take records now; says why not.
+    bool mayImport();
     using Outcome = ImportSummary::End;
     Outcome appendLines(ImportLineReader& file, bool firstLineIsData, FileImportSummary& summary);
     // Lets the window's events through until holds(waitSlice) is true.

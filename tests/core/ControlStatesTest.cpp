@@ -77,13 +77,13 @@ class ControlStatesTest : public testing::Test {
         store_ = std::make_unique<SettingsStore>();
         ASSERT_TRUE(store_->open(path_));
     }
-    void sync(std::vector<StatefulControl*> controls, bool restore,
+    void sync(std::vector<StatefulControl*> controls, StateSync direction,
               ControlStateOptions options = {}) {
-        syncControlStates(*store_, controls, restore, GBK("主界面"), options, {});
+        syncControlStates(*store_, controls, direction, GBK("主界面"), options, {});
     }
     std::string read(const char* key) {
         store_->selectSection(GBK("主界面"));
-        return store_->readValue(GBK("主界面"), utf8ToGbk(key), "<missing>", false);
+        return store_->readValue(GBK("主界面"), utf8ToGbk(key), "<missing>");
     }
     bool sideFileExists(const char* key) {
         return std::filesystem::exists(
@@ -136,7 +136,7 @@ TEST_F(ControlStatesTest, EveryKindSurvivesSaveAndRestore) {
     checkList.current = 1;
     checkList.ticked = {1, 2};
     colour.rgb = 0x4682B4;
-    sync({&button, &edit, &check, &radio, &combo, &list, &checkList, &colour}, false);
+    sync({&button, &edit, &check, &radio, &combo, &list, &checkList, &colour}, StateSync::Save);
 
     EXPECT_EQ(read("按钮查找.标记"), "3");
     EXPECT_EQ(read("编辑框查找内容"), utf8ToGbk("东方"));
@@ -152,7 +152,8 @@ TEST_F(ControlStatesTest, EveryKindSurvivesSaveAndRestore) {
         radio2("单选框1"), combo2("组合框表单"), list2("列表框1"), checkList2("选择列表框1"),
         colour2("颜色选择器1");
     list2.selected = {1};  // restoring adds to what is selected
-    sync({&button2, &edit2, &check2, &radio2, &combo2, &list2, &checkList2, &colour2}, true);
+    sync({&button2, &edit2, &check2, &radio2, &combo2, &list2, &checkList2, &colour2},
+         StateSync::Restore);
     EXPECT_EQ(button2.ctlTag, "3");
     EXPECT_EQ(edit2.content, utf8ToGbk("东方"));
     EXPECT_TRUE(check2.on);
@@ -169,11 +170,11 @@ TEST_F(ControlStatesTest, EveryKindSurvivesSaveAndRestore) {
 TEST_F(ControlStatesTest, EmptyAndFalseValuesAreNotTheSame) {
     FakeControl edit("编辑框1"), check("选择框1");
     check.on = false;
-    sync({&edit, &check}, false);
+    sync({&edit, &check}, StateSync::Save);
     FakeControl edit2("编辑框1"), check2("选择框1");
     edit2.content = "kept";  // an empty stored value reads as the current one
     check2.on = true;        // a stored false is read, not the default
-    sync({&edit2, &check2}, true);
+    sync({&edit2, &check2}, StateSync::Restore);
     EXPECT_EQ(edit2.content, "kept");
     EXPECT_FALSE(check2.on);
 }
@@ -183,7 +184,7 @@ TEST_F(ControlStatesTest, ExcludedControlsTakePartInNothing) {
     banned.content = skipped.content = unnamed.content = label.content = "v";
     ControlStateOptions options;
     options.skipNames = {utf8ToGbk("编辑框2")};
-    sync({&banned, &skipped, &unnamed, &label}, false, options);
+    sync({&banned, &skipped, &unnamed, &label}, StateSync::Save, options);
     EXPECT_EQ(read("编辑框1"), "<missing>");
     EXPECT_EQ(read("编辑框2"), "<missing>");
     EXPECT_EQ(read("标签1"), "<missing>");
@@ -192,7 +193,7 @@ TEST_F(ControlStatesTest, ExcludedControlsTakePartInNothing) {
     ASSERT_TRUE(store_->writeText(utf8ToGbk("编辑框1"), "stored"));
     ASSERT_TRUE(store_->writeText(utf8ToGbk("编辑框2"), "stored"));
     banned.content = skipped.content = "";
-    sync({&banned, &skipped}, true, options);
+    sync({&banned, &skipped}, StateSync::Restore, options);
     EXPECT_EQ(banned.content, "");
     EXPECT_EQ(skipped.content, "");
 }
@@ -200,7 +201,7 @@ TEST_F(ControlStatesTest, ExcludedControlsTakePartInNothing) {
 TEST_F(ControlStatesTest, ByteModeGoesToASideFileOnly) {
     FakeControl button("按钮1", "字节集方式"), edit("编辑框1", "字节集方式");
     edit.content = std::string("line1\r\nline2=\0x", 15);
-    sync({&button, &edit}, false);
+    sync({&button, &edit}, StateSync::Save);
     EXPECT_EQ(read("按钮1.标记"), "<missing>");
     EXPECT_EQ(read("编辑框1"), "<missing>");
     EXPECT_TRUE(sideFileExists("按钮1.标记"));
@@ -209,7 +210,7 @@ TEST_F(ControlStatesTest, ByteModeGoesToASideFileOnly) {
     EXPECT_EQ(bytes, edit.content);
 
     FakeControl edit2("编辑框1", "字节集方式");
-    sync({&edit2}, true);
+    sync({&edit2}, StateSync::Restore);
     EXPECT_EQ(edit2.content, edit.content);
 }
 
@@ -221,16 +222,16 @@ TEST_F(ControlStatesTest, ComboBoxItemsAndContentsOnlyWhenAsked) {
     ControlStateOptions options;
     options.withItemLists = true;
     options.withContents = true;
-    sync({&combo}, false, options);
+    sync({&combo}, StateSync::Save, options);
     EXPECT_TRUE(sideFileExists("组合框1.列表"));
     EXPECT_EQ(read("组合框1.内容"), "typed");
 
     FakeControl plain("组合框1");
-    sync({&plain}, true);  // without the options only the selection comes back
+    sync({&plain}, StateSync::Restore);  // without the options only the selection comes back
     EXPECT_EQ(plain.current, 1);
     EXPECT_TRUE(plain.items.empty());
     EXPECT_EQ(plain.content, "");
-    sync({&plain}, true, options);
+    sync({&plain}, StateSync::Restore, options);
     EXPECT_EQ(plain.items, combo.items);
     EXPECT_EQ(plain.content, "typed");
 }
@@ -244,7 +245,7 @@ TEST_F(ControlStatesTest, NumbersTooLargeForTheirControlComeBackAtTheNearestLimi
     ASSERT_TRUE(store_->writeText(utf8ToGbk("颜色选择器1"), "1e300"));
     FakeControl combo("组合框1"), negative("组合框2"), checkList("选择列表框1"),
         colour("颜色选择器1");
-    sync({&combo, &negative, &checkList, &colour}, true);
+    sync({&combo, &negative, &checkList, &colour}, StateSync::Restore);
     EXPECT_EQ(combo.current, std::numeric_limits<int>::max());
     EXPECT_EQ(negative.current, std::numeric_limits<int>::min());
     EXPECT_EQ(checkList.current, std::numeric_limits<int>::max());
@@ -256,7 +257,8 @@ TEST_F(ControlStatesTest, YieldsBeforeEveryControlAndEveryListItem) {
     FakeControl edit("编辑框1"), list("列表框1"), label("标签1");
     list.items = {"a", "b", "c"};
     int yields = 0;
-    syncControlStates(*store_, {&edit, &list, &label}, false, GBK("主界面"), {}, [&] { ++yields; });
+    syncControlStates(*store_, {&edit, &list, &label}, StateSync::Save, GBK("主界面"), {},
+                      [&] { ++yields; });
     EXPECT_EQ(yields, 3 + 3);
 }
 

@@ -62,7 +62,7 @@ class EntryPanelTest : public testing::Test {
         openSettingsFile(app);
         app.formLibrary = {entryForm()};
         connectLists(app, std::make_unique<SqliteRecordTable>(), dialogs, {});
-        fillFormSelector(view.selector, app.formLibrary, 0, true);
+        fillFormSelector(view.selector, app.formLibrary, 0);
         ToolbarCommands(app, view, dialogs).toolbarClicked(ToolbarButton::NewList);
         panel.buildEntryControls();
     }

@@ -31,8 +31,7 @@ class ExportTest : public TransferFixture {
     void SetUp() override {
         list = addList(exportForm());
         dialogs.expectMessage(std::nullopt, MessageIcon::Exclamation);  // by position
-        importer_.importFiles({writeFile("in.csv", "t\nx,,\"T||http://127.0.0.1/\"\n,b,\n")},
-                              false);
+        importer_.importFiles({writeFile("in.csv", "t\nx,,\"T||http://127.0.0.1/\"\n,b,\n")});
         ASSERT_EQ(grid.rowCount(), 2);
     }
     std::string exported(const std::string& name, int filter = 0) {
@@ -166,15 +165,15 @@ TEST(ExportLine, QuotesDoubledOnlyWhenQuoted) {
     };
     for (const Case& c : cases) {
         std::string line;
-        appendExportValue(line, true, c.value, true);
+        appendExportValue(line, c.value, ValueQuoting::Quoted);
         EXPECT_EQ(line, c.quoted);
         line.clear();
-        appendExportValue(line, false, c.value, false);
-        EXPECT_EQ(line, "," + c.value);
+        appendExportValue(line, c.value, ValueQuoting::Bare);
+        EXPECT_EQ(line, c.value);
     }
-    EXPECT_TRUE(exportQuotes("a.CsV"));
-    EXPECT_FALSE(exportQuotes("a.csvx"));
-    EXPECT_FALSE(exportQuotes("csv"));
+    EXPECT_EQ(exportQuoting("a.CsV"), ValueQuoting::Quoted);
+    EXPECT_EQ(exportQuoting("a.csvx"), ValueQuoting::Bare);
+    EXPECT_EQ(exportQuoting("csv"), ValueQuoting::Bare);
 }
 
 // Every kind of field, values with separators, quotes, backslashes, line breaks and GBK characters
@@ -248,7 +247,7 @@ TEST_F(ExportRoundTrip, CsvExportImportsBackUnchanged) {
         addList(copy);
         dialogs.expectMessage(GBK("已导入 ") + std::to_string(original.size()) + GBK(" 条记录。"),
                               MessageIcon::Information);
-        importer_.importFiles({file}, false);
+        importer_.importFiles({file});
         EXPECT_EQ(storedRecords(), original) << filter;
     }
 }

@@ -11,7 +11,7 @@ TEST(FieldText, EmptyTextAndNoFieldsMeetEachOther) {
     EXPECT_TRUE(parseFieldText("", 5).empty());
     EXPECT_TRUE(parseFieldText("", 6).empty());
     EXPECT_EQ(formatFieldText(std::vector<FieldSpec>{}), "");
-    EXPECT_EQ(formatFieldText(std::vector<ListField>{}, true), "");
+    EXPECT_EQ(formatFieldText(std::vector<ListField>{}), "");
 }
 
 TEST(FieldText, SampleFormParsesAndFormatsBackByteForByte) {
@@ -39,9 +39,10 @@ TEST(FieldText, ListCopyCarriesTheColumnWidth) {
         EXPECT_EQ(fields[0].width, c.width) << c.sixth;
     }
     auto list = parseFieldText("a|3|4|0|" + GBK("真") + "|55||b|5|6|-1|" + GBK("假") + "|120", 6);
-    EXPECT_EQ(formatFieldText(list, true),
+    EXPECT_EQ(formatFieldText(list),
               "a|3|4|0|" + GBK("真") + "|55||b|5|6|-1|" + GBK("假") + "|120");
-    EXPECT_EQ(formatFieldText(list, false), "a|3|4|0|" + GBK("真") + "||b|5|6|-1|" + GBK("假"));
+    EXPECT_EQ(formatFieldText(std::vector<FieldSpec>(list.begin(), list.end())),
+              "a|3|4|0|" + GBK("真") + "||b|5|6|-1|" + GBK("假"));
     // A form's text read as a list copy: every width falls back.
     for (const ListField& f : parseFieldText(sampleFieldText(), 6)) EXPECT_EQ(f.width, 100);
 }
@@ -76,7 +77,8 @@ TEST(FieldText, NamesWhoseBytesHoldTheSeparatorReadBackWhole) {
     std::string text = formatFieldText(fields);
     EXPECT_EQ(parseFormFieldText(text), fields);
     // A name that really contains "|" still cuts there: the stored format has no escaping.
-    auto cut = parseFormFieldText(formatFieldText({{"a|b", 10, 5, 0, false}}));
+    auto cut =
+        parseFormFieldText(formatFieldText(std::vector<FieldSpec>{{"a|b", 10, 5, 0, false}}));
     EXPECT_EQ(cut[0].name, "a");
 }
 

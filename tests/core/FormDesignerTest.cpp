@@ -31,7 +31,7 @@ class FormDesignerTest : public testing::Test {
     FormDesigner& open() {
         designer = std::make_unique<FormDesigner>(
             library, settings, dialogs, kTitle,
-            [this](int index, bool select) { fills.emplace_back(index, select); });
+            [this](std::optional<int> selected) { fills.push_back(selected); });
         designer->designerCreated();
         return *designer;
     }
@@ -52,7 +52,7 @@ class FormDesignerTest : public testing::Test {
     ScriptedDialogs dialogs;
     FormLibrary library;
     std::unique_ptr<FormDesigner> designer;
-    std::vector<std::pair<int, bool>> fills;
+    std::vector<std::optional<int>> fills;
 };
 
 const std::string& clampMessage() {
@@ -73,7 +73,7 @@ TEST_F(FormDesignerTest, OpensOnTheRememberedFormAndSavesItAgain) {
     EXPECT_TRUE(controls().fieldEnabled);
     EXPECT_EQ(designer->takeFocus(), DesignerFocus::FormName);
     // Showing the name committed the form: the selector now shows it too.
-    EXPECT_EQ(fills, (std::vector<std::pair<int, bool>>{{2, true}}));
+    EXPECT_EQ(fills, (std::vector<std::optional<int>>{2}));
     EXPECT_EQ(storedIndex(), 2);
 }
 
@@ -89,7 +89,7 @@ TEST_F(FormDesignerTest, DeletingTheOnlyFormLeavesAnEmptyLibraryAndNothingToEdit
     EXPECT_FALSE(controls().formEnabled);
     EXPECT_FALSE(controls().fieldEnabled);
     EXPECT_TRUE(controls().fieldNames.empty());
-    EXPECT_EQ(fills.back(), std::make_pair(-1, true));
+    EXPECT_EQ(fills.back(), std::optional<int>(-1));
     designer->deleteForm();  // nothing selected: nothing happens
     dialogs.expectMessage(GBK("请先选中一个字段再删除！"), MessageIcon::Warning);
     designer->deleteField();

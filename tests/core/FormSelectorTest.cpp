@@ -18,23 +18,23 @@ FormLibrary threeForms() {
 
 TEST(FormSelector, ListsTheFormsThenTheDesignerItem) {
     struct Case {
-        int index;
-        bool select;
+        std::optional<int> index;
         int selected;
     };
-    const Case cases[] = {{1, true, 1}, {3, true, 3}, {4, true, -1}, {-1, true, -1}};
+    // Without an index nothing is selected: the old selection went with the old items.
+    const Case cases[] = {{1, 1}, {3, 3}, {4, -1}, {-1, -1}, {std::nullopt, -1}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.index << " " << c.select);
+        SCOPED_TRACE(testing::Message() << c.index.value_or(-99));
         FakeDropDownList selector;
         selector.items = {"old"};
         selector.selected = 0;
-        fillFormSelector(selector, threeForms(), c.index, c.select);
+        fillFormSelector(selector, threeForms(), c.index);
         EXPECT_EQ(selector.items,
                   (std::vector<std::string>{"A", "B", "C", utf8ToGbk("打开表单设计器..")}));
         EXPECT_EQ(selector.selected, c.selected);
     }
     FakeDropDownList empty;
-    fillFormSelector(empty, {}, 0, true);
+    fillFormSelector(empty, {}, 0);
     EXPECT_EQ(empty.items, std::vector<std::string>{openDesignerItemText()});
 }
 
@@ -46,7 +46,7 @@ TEST(FormSelector, ChoosingAFormRemembersItChoosingTheDesignerWritesNothing) {
         SettingsStore store;
         ASSERT_TRUE(store.open(utf8ToGbk((dir / "s.ini").string())));
         FakeDropDownList selector;
-        fillFormSelector(selector, threeForms(), 0, true);
+        fillFormSelector(selector, threeForms(), 0);
 
         EXPECT_FALSE(formSelectorChosen(selector, store, 2));
         store.selectSection(GBK("表单库"));

@@ -42,10 +42,10 @@ class ImportTest : public TransferFixture {
 TEST_F(ImportTest, TitleLineIsSkippedUnlessCtrlIsHeld) {
     const std::string file = writeFile("a.csv", GBK("平台,名称\r\nx,y\r\n"));
     dialogs.expectMessage(GBK("已导入 1 条记录。"), MessageIcon::Information);
-    importer_.importFiles({file}, false);
+    importer_.importFiles({file});
     keys.ctrl = true;
     dialogs.expectMessage(GBK("已导入 2 条记录。"), MessageIcon::Information);
-    importer_.importFiles({file}, false);
+    importer_.importFiles({file});
     const Rows expected = {{"x", "y", "0", GBK("假"), ""},
                            {GBK("平台"), GBK("名称"), "0", GBK("假"), ""},
                            {"x", "y", "0", GBK("假"), ""}};
@@ -68,7 +68,7 @@ TEST_F(ImportTest, RowsShownEqualTheRecordsAsStored) {
                                   "  超出字段长度、截短了的值：1 个（第 2 行）\n"
                                   "  不合字段类型、留空了的值：2 个（第 4 行）"),
                           MessageIcon::Exclamation);
-    importer_.importFiles({file}, false);
+    importer_.importFiles({file});
     const Rows imported = gridRows();
     const Rows expected = {{longKey, "n", "12", GBK("真"), GBK("标题")},
                            {"", "", "0", GBK("假"), ""},
@@ -99,7 +99,7 @@ TEST_F(ImportTest, EachRecordIsOneInsertWithoutUpdates) {
         // Values that do not read as their field's type are told of.
         dialogs.expectMessage(std::nullopt, MessageIcon::Exclamation);
         keys.ctrl = true;
-        importer_.importFiles({file}, false);
+        importer_.importFiles({file});
         EXPECT_EQ(recordChanges(table, "INSERT"), c.inserts) << c.lines;
         EXPECT_EQ(recordChanges(table, "UPDATE"), 0) << c.lines;
     }
@@ -166,7 +166,7 @@ TEST_F(ImportTest, StopDuringTheFirstOfThreeFilesKeepsWhatWasCommittedAndSkipsTh
                               files[0] +
                               GBK(" 读到第 5 行，已导入的记录都已保存；其后的 2 个文件没有导入。"),
                           MessageIcon::Exclamation);
-    importer_.importFiles(files, false);
+    importer_.importFiles(files);
     EXPECT_EQ(grid.rowCount(), 4);
     EXPECT_EQ(storedRecords().size(), 4u);
     // The list's state was saved: the tree file names the values imported.
@@ -192,7 +192,7 @@ TEST_F(ImportTest, SelectingAnotherListSupersedesTheImportAndKeepsCommittedRecor
                                   "  标题行不是本列表的字段名，值按位置导入\n"
                                   "显示的列表已改变，导入已停止；已导入的记录都已保存。"),
                           MessageIcon::Exclamation);
-    importer_.importFiles({file}, false);
+    importer_.importFiles({file});
     EXPECT_EQ(current.name, "M");
     EXPECT_EQ(grid.rowCount(), 0);  // nothing went into the other list
     tree.select(tree.children(-1)[0]);
@@ -209,7 +209,7 @@ TEST_F(ImportTest, AutomaticWidthsFitTheImportedRows) {
         lines += "k,n,1,," + std::string(static_cast<size_t>(100 - std::abs(i - 4) * 10), 'w') +
                  "\n";  // the widest in the second chunk
     dialogs.expectMessage(std::nullopt, MessageIcon::Exclamation);  // by position
-    importer_.importFiles({writeFile("w.csv", lines)}, false);
+    importer_.importFiles({writeFile("w.csv", lines)});
     ASSERT_EQ(grid.rowCount(), 9);
     for (int c = 1; c <= grid.columnCount(); ++c) {
         EXPECT_EQ(
@@ -229,7 +229,7 @@ TEST_F(ImportTest, UnreadableFilesAreNamedEmptyFilesAddNothingBinaryFilesDoNotCr
     const std::string binary = writeFile("bin.dat", std::string("t\n\0\x81\xff,\"\n\x9C", 9));
     const std::string missing = dir.file("missing.csv");
     dialogs.expectMessage(std::nullopt, MessageIcon::Exclamation);
-    importer_.importFiles({empty, missing, binary, dir.path()}, false);
+    importer_.importFiles({empty, missing, binary, dir.path()});
     EXPECT_EQ(grid.rowCount(), 2);
     const std::string& text = dialogs.shown().back().text;
     EXPECT_TRUE(text.starts_with(GBK("已导入 2 条记录。"))) << gbkToUtf8(text);
@@ -243,16 +243,16 @@ TEST_F(ImportTest, UnreadableFilesAreNamedEmptyFilesAddNothingBinaryFilesDoNotCr
 TEST_F(ImportTest, WithoutAListShownTheImportIsRefused) {
     tree.select(-1);
     dialogs.expectMessage(GBK("请先在左侧选中一个列表再导入！"), MessageIcon::Exclamation);
-    importer_.importFiles({writeFile("d.csv", "t\nx\n")}, false);
+    importer_.importFiles({writeFile("d.csv", "t\nx\n")});
     EXPECT_EQ(grid.rowCount(), 0);
 }
 
 TEST_F(ImportTest, TheOpenDialogChoosesTheFiles) {
     dialogs.expectOpenFiles({writeFile("e.csv", "t\nx\n"), writeFile("f.csv", "t\ny\n")});
     dialogs.expectMessage(std::nullopt, MessageIcon::Exclamation);  // by position
-    importer_.importFiles({}, true);
+    importer_.importChosenFiles();
     dialogs.expectOpenFiles({});
-    importer_.importFiles({}, true);
+    importer_.importChosenFiles();
     EXPECT_EQ(grid.rowCount(), 2);
 }
 
@@ -263,10 +263,9 @@ TEST_F(ImportTest, EncodingsGiveTheSameRecords) {
     std::string utf16le = "\xFF\xFE";
     for (unsigned char c : std::string("t\nAB,C\n")) utf16le += std::string{char(c), '\0'};
     dialogs.expectMessage(std::nullopt, MessageIcon::Exclamation);  // by position
-    importer_.importFiles(
-        {writeFile("g.csv", gbk), writeFile("u.csv", utf8),
-         writeFile("bom.csv", "\xEF\xBB\xBF" + utf8), writeFile("w.csv", utf16le)},
-        false);
+    importer_.importFiles({writeFile("g.csv", gbk), writeFile("u.csv", utf8),
+                           writeFile("bom.csv", "\xEF\xBB\xBF" + utf8),
+                           writeFile("w.csv", utf16le)});
     const std::vector<std::string> keys = {GBK("平台"), GBK("平台"), GBK("平台"), "AB"};
     ASSERT_EQ(grid.rowCount(), 4);
     for (int r = 1; r <= 4; ++r) EXPECT_EQ(grid.cellText(r, 1), keys[r - 1]) << r;
@@ -302,7 +301,7 @@ TEST_F(ImportTest, TitleLinesNamingFieldsSendValuesToThoseFields) {
         addList(sampleForm("T" + std::to_string(i)));
         dialogs.expectMessage(std::nullopt,
                               c.warns ? MessageIcon::Exclamation : MessageIcon::Information);
-        importer_.importFiles({writeFile("t.csv", c.file)}, false);
+        importer_.importFiles({writeFile("t.csv", c.file)});
         EXPECT_EQ(gridRows(), c.rows) << gbkToUtf8(c.file);
         const std::string& text = dialogs.shown().back().text;
         EXPECT_EQ(text.find(byPosition) != std::string::npos, c.byPosition) << gbkToUtf8(text);
@@ -331,7 +330,7 @@ TEST_F(ImportTest, TheSummaryCountsEachKindWithItsFirstLines) {
                 "  值多于字段、多出的值没有导入的行：1 行（第 4 行）\n"
                 "  无法按文件编码读出、已替换的字节：1 个（第 2 行）"),
         MessageIcon::Exclamation);
-    importer_.importFiles({gbkPath, utf8Path}, false);
+    importer_.importFiles({gbkPath, utf8Path});
     ASSERT_EQ(grid.rowCount(), 13);
     EXPECT_EQ(grid.cellText(8, 1), "x");
     EXPECT_EQ(grid.cellText(9, 1), "y");
@@ -348,7 +347,7 @@ TEST_F(ImportTest, FilesThatAreNotRegularAreRefusedByName) {
                               "没有导入：\n  ") +
                               fifo + "\n  /dev/zero\n  " + dir.path(),
                           MessageIcon::Exclamation);
-    importer_.importFiles({fifo, "/dev/zero", plain, dir.path()}, false);
+    importer_.importFiles({fifo, "/dev/zero", plain, dir.path()});
     EXPECT_EQ(gridRows(), (Rows{{"", "q", "0", GBK("假"), ""}}));
 }
 
@@ -388,7 +387,7 @@ TEST_F(ImportMemoryTest, WideLinesAndHugeLinesKeepMemoryBounded) {
     }
     const long before = kilobytes("VmRSS:");
     dialogs.expectMessage(std::nullopt, MessageIcon::Exclamation);
-    importer_.importFiles({widePath, sparsePath}, false);
+    importer_.importFiles({widePath, sparsePath});
     const long peak = kilobytes("VmHWM:");
     EXPECT_EQ(grid.rowCount(), 2000);  // the sparse file's only line is its title
     EXPECT_EQ(grid.cellText(1, 1), "w");
@@ -410,7 +409,7 @@ TEST_F(ImportTest, AStopOrAClosingWindowEndsEveryPass) {
     dialogs.expectMessage(GBK("已导入 0 条记录。\n导入已停止：") + path +
                               GBK(" 还没有读到一行，已导入的记录都已保存。"),
                           MessageIcon::Exclamation);
-    importer_.importFiles({path}, false);
+    importer_.importFiles({path});
     EXPECT_EQ(grid.rowCount(), 0);
 
     stopRequested = false;
@@ -421,7 +420,7 @@ TEST_F(ImportTest, AStopOrAClosingWindowEndsEveryPass) {
         onYield = [&] {
             if (++yields == closeAt) importer_.windowClosing();
         };
-        importer_.importFiles({path}, false);  // no message: a box would keep the program alive
+        importer_.importFiles({path});  // no message: a box would keep the program alive
     }
     EXPECT_GT(tables.recordCount(), 0);
     EXPECT_LT(tables.recordCount(), 200000);

@@ -133,7 +133,7 @@ TEST(ListRecovery, TreeAndFilesAreBroughtToTheSameListsUnlessTheSettingsAreReadO
         // A table without a node (as a killed earlier version left it) and a node without files.
         form.name = "C";
         ASSERT_TRUE(start.app.lists->createList(form));
-        ASSERT_TRUE(start.app.lists->saveListState(false));
+        ASSERT_TRUE(start.app.lists->saveListState(ListStateParts::Definition));
         start.app.lists->endListChange();
         start.app.tree.addItem(-1, {"gone", TreeImage::List, TreeImage::List, 0});
         ASSERT_TRUE(start.app.listTree->saveTreeFile());
@@ -355,7 +355,7 @@ TEST(ListRecovery, EachStateACutChangeLeavesIsSettledAtTheNextStart) {
                               const FormSpec form{"N", {{"k", FieldType::Text, 10, 0, true}}};
                               ASSERT_EQ(store.createList(form), "N");
                           },
-                          [&] { ASSERT_TRUE(store.saveListState(false)); },
+                          [&] { ASSERT_TRUE(store.saveListState(ListStateParts::Definition)); },
                           [&] {
                               tree.addItem(-1, {"N", TreeImage::List, TreeImage::List, 0});
                               ASSERT_TRUE(start.app.listTree->saveTreeFile());

@@ -81,7 +81,7 @@ TEST_F(ListStoreTest, NewListsTakeTheFormNameAndTheFirstFreeCounter) {
     EXPECT_TRUE(current.fields[0].key);
 
     // Saved with width 0, the definition reads back with width 100.
-    store.saveListState(false);
+    store.saveListState(ListStateParts::Definition);
     CurrentList saved = current;
     store.loadListDefinition(current.name);
     ASSERT_EQ(current.fields.size(), 12u);
@@ -178,7 +178,7 @@ TEST_F(ListStoreTest, NamesThatWouldLeaveTheDataFolderOrNameNoFileAreRefused) {
 TEST_F(ListStoreTest, NamesWithAnEqualsSignAreRefusedSoThatTwoDefinitionsNeverShareAKey) {
     FieldSpec a{"a", FieldType::Text, 10, 0, false}, b{"b", FieldType::Text, 10, 0, false};
     ASSERT_TRUE(store.createList(formOf("a", {a})));
-    store.saveListState(false);
+    store.saveListState(ListStateParts::Definition);
     dialogs.expectMessage(GBK("名称不能含有“]”、“=”或“/”！"), MessageIcon::Exclamation,
                           MessageAnswer::Ok, title);
     EXPECT_FALSE(store.createList(formOf("a=b", {b})));
@@ -422,15 +422,15 @@ TEST_F(ListStoreTest, DefinitionsLoadFromTheSettings) {
         return true;
     });
     current.fields = {ListField{{"x", 10, 10, 0, false}, 77}};
-    store.saveListState(false);
+    store.saveListState(ListStateParts::Definition);
     EXPECT_EQ(treeSaves, 0);
-    store.saveListState(true);
+    store.saveListState(ListStateParts::DefinitionAndTree);
     EXPECT_EQ(treeSaves, 1);
     settings.selectSection(GBK("使用表单库"));
     EXPECT_EQ(settings.readText("missing"), GBK("x|10|10|0|假|77"));
 
     current.name.clear();  // no list open: nothing is written under an empty name
-    store.saveListState(true);
+    store.saveListState(ListStateParts::DefinitionAndTree);
     EXPECT_EQ(treeSaves, 2);
     EXPECT_EQ(settings.content().find("\r\n="), std::string::npos);
 }

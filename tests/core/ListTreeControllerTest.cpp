@@ -58,7 +58,7 @@ class ListTreeControllerTest : public ::testing::Test {
             }
             EXPECT_TRUE(batch.commit());
         }
-        store.saveListState(false);
+        store.saveListState(ListStateParts::Definition);
         navigation.lastOpenedListNode = TreeNavigation::kReloadList;
         return indexOfText(name);
     }
@@ -195,7 +195,7 @@ TEST_F(ListTreeControllerTest, AListThatTakesTheIndexOfADeletedOneIsShownAsAnoth
     tables.addBlankRecord();
     tables.write(1, std::string("x"));
     std::vector<std::string> texts;
-    controller.showRecord(tables.bookmark(), texts, true, true, 0);
+    controller.showRecord(tables.bookmark(), texts);
     EXPECT_EQ(childTexts(a + 1), (std::vector<std::string>{"q", "r", "x"}));
 }
 
@@ -301,10 +301,10 @@ TEST_F(ListTreeControllerTest, ARecordCanReplaceItsRow) {
     ASSERT_TRUE(tables.goTo(2));
     ASSERT_TRUE(tables.write(1, std::string("v")));
     std::vector<std::string> texts;
-    controller.showRecord(tables.bookmark(), texts, true, true, 2);
+    controller.showRecord(tables.bookmark(), texts, {.replaceRow = 2});
     EXPECT_EQ(grid.firstCells(), (std::vector<std::string>{"x", "v"}));
     EXPECT_EQ(childTexts(a + 1), (std::vector<std::string>{"x", "y", "v"}));
-    controller.showRecord(first, texts, true, false, 0);
+    controller.showRecord(first, texts, {.addKeyValues = false});
     EXPECT_EQ(grid.firstCells(), (std::vector<std::string>{"x", "v", "x"}));
 }
 
@@ -319,7 +319,7 @@ TEST_F(ListTreeControllerTest, ARecordShownInsideAnEntryBatchLeavesTheBatchWhole
         RecordBatch batch(tables);
         ASSERT_TRUE(tables.addBlankRecord());
         ASSERT_TRUE(tables.write(1, std::string("z")));
-        controller.showRecord(tables.bookmark(), texts, true, true, 0);
+        controller.showRecord(tables.bookmark(), texts);
         EXPECT_TRUE(batch.commit());
     }
     EXPECT_EQ(grid.firstCells(), (std::vector<std::string>{"x"}));
@@ -343,7 +343,7 @@ TEST_F(ListTreeControllerTest, NoOtherThreadMovesTheRecordWhileItIsShown) {
         worker.wait_for(200ms);
     };
     std::vector<std::string> texts;
-    controller.showRecord(bookmarkOf(2), texts, true, false, 0);
+    controller.showRecord(bookmarkOf(2), texts, {.addKeyValues = false});
     grid.onColumnCount = nullptr;
     worker.wait();
     ASSERT_EQ(grid.rows.size(), 3u);
@@ -401,7 +401,7 @@ TEST_F(ListTreeControllerTest, OnlyListNodesAreRenamedAndNeverOntoAnotherList) {
 TEST_F(ListTreeControllerTest, ARenamedListIsFoundUnderItsNewNameEvenIfNothingIsSavedAfter) {
     int a = addList("A", {{"x", "a1"}});
     tree.select(a);
-    store.saveListState(true);
+    store.saveListState(ListStateParts::DefinitionAndTree);
     ASSERT_TRUE(controller.finishRename(GBK("新名")));
     // The process ends here without another save: the tree file must name the files as they are.
     controller.loadTreeFile();
@@ -459,7 +459,7 @@ TEST_F(ListTreeControllerTest, ADeletedListLeavesNoDefinitionOrWidthsInTheSettin
     addList("keep", {{"k", "1"}});
     addList("A", {{"x", "a1"}});
     current.fields[1].width = 321;
-    ASSERT_TRUE(store.saveListState(false));
+    ASSERT_TRUE(store.saveListState(ListStateParts::Definition));
     // An older file may hold the key twice; neither line may outlive the list.
     settings.selectSection(listDefinitionKeys().section);
     const std::string keptDefinition = settings.readText("keep");
@@ -518,7 +518,7 @@ TEST_F(ListTreeControllerTest, TheTreeFileKeepsTheTree) {
     addList("B", {{"q", "b1"}});
     tree.select(a);
     std::string before = tree.itemData();
-    store.saveListState(true);
+    store.saveListState(ListStateParts::DefinitionAndTree);
     EXPECT_EQ(TempDir::read(diskPath(controller.treeFilePath())), before);
     EXPECT_EQ(fs::path(diskPath(controller.treeFilePath())).filename().string(), "树型框数据.AI");
     // Only the tree file is in the folder besides the tables: no temporary file is left.
@@ -624,7 +624,7 @@ TEST_F(ListTreeControllerTest, ARecordEnteredDuringALoadIsShownOnce) {
         tables.addBlankRecord();
         tables.write(1, std::string("new"));
         std::vector<std::string> texts;
-        controller.showRecord(tables.bookmark(), texts, true, true, 0);
+        controller.showRecord(tables.bookmark(), texts);
         EXPECT_TRUE(batch.commit());
     };
     tree.select(a);

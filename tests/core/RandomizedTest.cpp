@@ -156,7 +156,7 @@ TEST(Randomized, SettingsLookupsAgreeWithTheLineModel) {
                          << section << " key " << key);
             switch (random.below(5)) {
                 case 0:
-                    EXPECT_EQ(store.readValue(section, key, "\x01", false),
+                    EXPECT_EQ(store.readValue(section, key, "\x01"),
                               model.read(section, key).value_or("\x01"));
                     break;
                 case 1: {
@@ -215,7 +215,7 @@ TEST(Randomized, FieldTextsRoundTripAndParseAnything) {
             f.key = random.below(2) == 1;
             f.width = 1 + random.below(500);
         }
-        std::string text = formatFieldText(fields, true);
+        std::string text = formatFieldText(fields);
         ASSERT_EQ(parseFieldText(text, 6), fields) << testing::PrintToString(text);
 
         // Any text parses, one field per "||" between characters plus one, and parsing what
@@ -231,9 +231,9 @@ TEST(Randomized, FieldTextsRoundTripAndParseAnything) {
         }
         EXPECT_EQ(parsed.size(), junk.empty() ? 0 : separators + 1) << testing::PrintToString(junk);
         for (const ListField& f : parsed) EXPECT_EQ(findText(f.name, "|"), std::string::npos);
-        std::string formatted = formatFieldText(parsed, true);
+        std::string formatted = formatFieldText(parsed);
         EXPECT_EQ(parseFieldText(formatted, 6).size(), parsed.size());
-        EXPECT_EQ(formatFieldText(parseFieldText(formatted, 6), true), formatted);
+        EXPECT_EQ(formatFieldText(parseFieldText(formatted, 6)), formatted);
     }
 }
 

@@ -274,7 +274,7 @@ TEST_F(SettingsFile, EmptyAndOddValuesReadAsDefaults) {
     EXPECT_FALSE(store.readBool("b", true));
     EXPECT_TRUE(store.readBool("w"));
     EXPECT_EQ(store.readNumber("n"), 12);
-    EXPECT_EQ(store.readValue("t", "e", "d", false), "");
+    EXPECT_EQ(store.readValue("t", "e", "d"), "");
     store.selectSection("nowhere");
     EXPECT_EQ(store.readText("e", "d"), "d");
     EXPECT_EQ(store.content(), onDisk());  // reads create nothing

@@ -46,6 +46,6 @@ int main(int argc, char** argv) {
         std::printf("%lld\n", static_cast<long long>(committed));
         std::fflush(stdout);
     });
-    importer.importFiles({argv[2]}, false);
+    importer.importFiles({argv[2]});
     return 5;  // the file ended before the kill
 }

@@ -72,16 +72,16 @@ class QtControlStatesTest : public QObject {
             }
             form.checkList->item(1)->setCheckState(Qt::Checked);
             form.label->setText("not kept");
-            syncWindowControlStates(store, &form.window, false, GBK("主界面"), {}, {});
-            QCOMPARE(store.readValue(GBK("主界面"), GBK("列表框字段.选中"), "", false),
+            syncWindowControlStates(store, &form.window, StateSync::Save, GBK("主界面"), {}, {});
+            QCOMPARE(store.readValue(GBK("主界面"), GBK("列表框字段.选中"), ""),
                      std::string("0,3"));
-            QCOMPARE(store.readValue(GBK("主界面"), GBK("编辑框密码"), "<none>", false),
+            QCOMPARE(store.readValue(GBK("主界面"), GBK("编辑框密码"), "<none>"),
                      std::string("<none>"));
         }
         SettingsStore store;
         QVERIFY(store.open(path));
         Form form;
-        syncWindowControlStates(store, &form.window, true, GBK("主界面"), {}, {});
+        syncWindowControlStates(store, &form.window, StateSync::Restore, GBK("主界面"), {}, {});
         QCOMPARE(form.button->property("tag").toString(), QString("7"));
         QCOMPARE(form.edit->text(), QString::fromUtf8("东方"));
         QVERIFY(form.banned->text().isEmpty());

@@ -32,7 +32,7 @@ class TransferFixture : public ::testing::Test {
     int addList(const FormSpec& form) {
         auto created = store.createList(form);
         EXPECT_TRUE(created.has_value());
-        store.saveListState(false);
+        store.saveListState(ListStateParts::Definition);
         int node = tree.addItem(-1, {*created, TreeImage::List, TreeImage::List, 0});
         for (size_t i = 0; i < current.fields.size(); ++i)
             if (current.fields[i].key)

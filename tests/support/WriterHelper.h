@@ -40,7 +40,7 @@ inline bool showTheOneList(AppContext& app, Dialogs& dialogs, const FormSpec& fo
         if (!app.lists->createList(form)) return false;
         const int list = app.tree.addItem(-1, {form.name, TreeImage::List, TreeImage::List, 0});
         app.tree.addItem(list, {form.fields[0].name, TreeImage::KeyField, TreeImage::KeyField, 1});
-        app.lists->saveListState(true);
+        app.lists->saveListState(ListStateParts::DefinitionAndTree);
     }
     app.tree.select(0);
     return !app.currentList.name.empty();

@@ -44,7 +44,7 @@ void MainWindow::attachGrid() {
                 if (column >= 1 && column <= static_cast<int>(list.fields.size()))
                     list.fields[column - 1].width = width;
             },
-        .headerReleased = [this] { context_.lists->saveListState(false); },
+        .headerReleased = [this] { context_.lists->saveListState(ListStateParts::Definition); },
         .selectedRecordChosen = [this](int32_t bookmark) { recordChosen(bookmark); },
     });
 

@@ -53,8 +53,8 @@ void MainWindow::openFormDesigner() {
         designer_ = new FormDesignerWindow(
             context_.formLibrary, context_.settings, dialogs_, desktop_->keys,
             context_.productTitle,
-            [this](int index, bool select) {
-                fillFormSelector(*formSelectorList_, context_.formLibrary, index, select);
+            [this](std::optional<int> selected) {
+                fillFormSelector(*formSelectorList_, context_.formLibrary, selected);
             },
             this);
         placeOver(designer_, this);

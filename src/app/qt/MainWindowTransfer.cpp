@@ -67,10 +67,10 @@ ToolbarWork MainWindow::buildTransfer() {
     data_->widget()->installEventFilter(this);
     return {
         .runFieldCheck = {},  // the field check's own part of the window sets it
-        .importWithDialog = [this] { importer_->importFiles({}, true); },
+        .importWithDialog = [this] { importer_->importChosenFiles(); },
         .exportRows = [this] { exporter_->exportList(); },
         .importFiles =
-            [this](const std::vector<std::string>& files) { importer_->importFiles(files, false); },
+            [this](const std::vector<std::string>& files) { importer_->importFiles(files); },
     };
 }
 

@@ -33,9 +33,9 @@ bool socketPathFits(const QString& folder) {
 
 }  // namespace
 
-PrivateFolder::PrivateFolder(const QString& path, bool create) : path_(path) {
+PrivateFolder::PrivateFolder(const QString& path, IfMissing missing) : path_(path) {
     const QByteArray native = QFile::encodeName(path);
-    if (create && ::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) {
+    if (missing == IfMissing::Create && ::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) {
         problem_ = QStringLiteral("cannot create %1: %2")
                        .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
         return;
@@ -77,10 +77,11 @@ void PrivateFolder::hold() {
 
 PrivateFolder instanceSocketFolder(const QString& runtimeDir, const QString& fallbackParent) {
     if (!runtimeDir.isEmpty() && socketPathFits(runtimeDir)) {
-        PrivateFolder folder(runtimeDir, false);
+        PrivateFolder folder(runtimeDir, PrivateFolder::IfMissing::Refuse);
         if (folder.usable()) return folder;
     }
-    return PrivateFolder(fallbackParent + QStringLiteral("/listaro-%1").arg(::geteuid()), true);
+    return PrivateFolder(fallbackParent + QStringLiteral("/listaro-%1").arg(::geteuid()),
+                         PrivateFolder::IfMissing::Create);
 }
 
 QString instanceSocketPath(const QString& folder, const QString& dataFolder) {

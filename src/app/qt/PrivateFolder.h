@@ -6,9 +6,11 @@
 
 class PrivateFolder {
   public:
-    // Opens path, first creating it with mode 0700 when create is set and it is missing. A folder
-    // that fails the check is left as it is.
-    PrivateFolder(const QString& path, bool create);
+    enum class IfMissing { Refuse, Create };
+
+    // Opens path, creating it with mode 0700 where it is missing and asked to. A folder that fails
+    // the check is left as it is.
+    PrivateFolder(const QString& path, IfMissing missing);
     PrivateFolder(PrivateFolder&& other) noexcept;
     PrivateFolder& operator=(PrivateFolder&&) = delete;
     PrivateFolder(const PrivateFolder&) = delete;

@@ -63,7 +63,7 @@ void showText(QLineEdit* box, const std::string& text, const std::string& proble
 
 FormDesignerWindow::FormDesignerWindow(FormLibrary& library, SettingsStore& settings,
                                        Dialogs& dialogs, Keys& keys, std::string messageTitle,
-                                       std::function<void(int, bool)> fillFormSelector,
+                                       std::function<void(std::optional<int>)> fillFormSelector,
                                        QWidget* owner)
     // A dialog to the window manager: kept above its owner, whatever is clicked there.
     : QWidget(owner, Qt::Dialog),

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "forms/FormDesigner.h"
 
@@ -22,8 +23,8 @@ class FormDesignerWindow : public QWidget {
     Q_OBJECT
   public:
     FormDesignerWindow(FormLibrary& library, SettingsStore& settings, Dialogs& dialogs, Keys& keys,
-                       std::string messageTitle, std::function<void(int, bool)> fillFormSelector,
-                       QWidget* owner);
+                       std::string messageTitle,
+                       std::function<void(std::optional<int>)> fillFormSelector, QWidget* owner);
     ~FormDesignerWindow() override;
 
     FormDesigner& designer() { return *designer_; }

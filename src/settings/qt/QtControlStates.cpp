@@ -138,11 +138,11 @@ std::vector<std::unique_ptr<StatefulControl>> statefulControlsOf(QWidget* window
     return controls;
 }
 
-void syncWindowControlStates(SettingsStore& store, QWidget* window, bool restore,
+void syncWindowControlStates(SettingsStore& store, QWidget* window, StateSync direction,
                              const std::string& section, const ControlStateOptions& options,
                              const UiYield& yield) {
     auto owned = statefulControlsOf(window);
     std::vector<StatefulControl*> controls;
     for (auto& c : owned) controls.push_back(c.get());
-    syncControlStates(store, controls, restore, section, options, yield);
+    syncControlStates(store, controls, direction, section, options, yield);
 }

@@ -13,6 +13,6 @@ class QWidget;
 std::vector<std::unique_ptr<StatefulControl>> statefulControlsOf(QWidget* window);
 
 // Convenience: wrap, sync, release.
-void syncWindowControlStates(SettingsStore& store, QWidget* window, bool restore,
+void syncWindowControlStates(SettingsStore& store, QWidget* window, StateSync direction,
                              const std::string& section, const ControlStateOptions& options,
                              const UiYield& yield);
