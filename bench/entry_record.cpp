@@ -22,7 +22,7 @@
 #include "lists/ListTreeController.h"
 #include "platform/Files.h"
 #include "platform/TextCodec.h"
-#include "platform/sqlite/SqliteRecordTable.h"
+#include "platform/sqlite/SqliteRecordTables.h"
 #include "platform/sqlite/TableFiles.h"
 #include "support/TypedEntryView.h"
 
@@ -82,7 +82,7 @@ bool prepareList(int records) {
         AppContext app(runDirectory(records));
         openSettingsFile(app);
         PrintedDialogs dialogs;
-        connectLists(app, std::make_unique<SqliteRecordTable>(), dialogs, {});
+        connectLists(app, std::make_unique<SqliteRecordTables>(), dialogs, {});
         if (app.lists->createList({listName(), parseFormFieldText(sampleFieldText())}) !=
             listName())
             return false;
@@ -112,7 +112,7 @@ struct Program {
     explicit Program(int records) : app(runDirectory(records)) {
         openSettingsFile(app);
         prepareFormLibrary(app);
-        connectLists(app, std::make_unique<SqliteRecordTable>(), dialogs, {});
+        connectLists(app, std::make_unique<SqliteRecordTables>(), dialogs, {});
         app.listTree->setHooks({.autoColumnWidth = [] { return true; }});
         app.listTree->loadTreeFile();
         app.tree.select(0);

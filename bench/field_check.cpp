@@ -18,7 +18,7 @@
 #include "checks/FieldCheck.h"
 #include "lists/CurrentList.h"
 #include "platform/curl/CurlHttpClient.h"
-#include "platform/sqlite/SqliteRecordTable.h"
+#include "platform/sqlite/SqliteRecordTables.h"
 #include "support/GridFixture.h"
 #include "support/LoopbackHttpServer.h"
 
@@ -50,10 +50,13 @@ Shared* shared = nullptr;
 
 // One check of every row into a fresh list; the wall time of the run.
 double checkOnce(int round) {
-    SqliteRecordTable tables;
+    SqliteRecordTables tables;
     const std::string path = shared->folder + "/list" + std::to_string(round) + ".edb";
-    tables.create(path, {{"IP", ColumnType::Text, 60}, {"PING", ColumnType::Text, 30}});
-    tables.open(path, "list");
+    if (!tables.create(path, {{"IP", ColumnType::Text, 60}, {"PING", ColumnType::Text, 30}}))
+        return -1;
+    Result<std::unique_ptr<TableFile>> opened = tables.open(path);
+    if (!opened) return -1;
+    TableFile& table = *opened.value();
     CurrentList list;
     list.name = "list";
     list.fields.assign(2, ListField{});
@@ -63,15 +66,16 @@ double checkOnce(int round) {
     list.fields[1].type = FieldType::Ping;
     list.fields[1].link = 1;
     GridFixture grid(1200, 800);
+    int32_t lastBookmark = 0;
     grid.grid.addColumn("IP");
     grid.grid.addColumn("PING");
     {
-        RecordBatch batch(tables);
+        Transaction batch(table);
         for (int r = 1; r <= kRows; ++r) {
-            tables.addBlankRecord();
-            tables.write(1, shared->address(r));
-            grid.grid.addRow({shared->address(r), ""}, tables.bookmark(),
-                             {.repaint = Repaint::Later});
+            Result<int32_t> added = table.insert({shared->address(r)});
+            if (!added) return -1;
+            grid.grid.addRow({shared->address(r), ""}, added.value(), {.repaint = Repaint::Later});
+            lastBookmark = added.value();
         }
         if (!batch.commit()) return -1;
     }
@@ -79,7 +83,7 @@ double checkOnce(int round) {
     bool running = true;
     std::atomic<bool> stop{false};
     std::atomic<int> workers{0};
-    FieldCheck check(grid.grid, list, tables, dialogs, "bench", {running, stop, workers},
+    FieldCheck check(grid.grid, list, &table, dialogs, "bench", {running, stop, workers},
                      curlHttpClientFactory(), [] { QCoreApplication::processEvents(); });
 
     double gapMs = 0, seconds = 0;
@@ -102,10 +106,9 @@ double checkOnce(int round) {
     });
     QCoreApplication::exec();
     shared->longestGapMs = std::max(shared->longestGapMs, gapMs);
-    std::string lastText;
-    tables.goTo(kRows);
-    tables.readText(2, lastText);
-    if (lastText.find("(") == std::string::npos) return -1;
+    Result<Record> lastRecord = table.read(lastBookmark);
+    if (!lastRecord || std::get<std::string>(lastRecord.value()[1]).find("(") == std::string::npos)
+        return -1;
     return seconds;
 }
 

@@ -30,7 +30,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/TextCodec.h"
-#include "platform/sqlite/SqliteRecordTable.h"
+#include "platform/sqlite/SqliteRecordTables.h"
 #include "platform/sqlite/TableFiles.h"
 #include "settings/SettingsStore.h"
 #include "support/GridFixture.h"
@@ -76,7 +76,7 @@ bool prepareList() {
     fs::create_directories(runDirectory());
     std::string tablePath;
     {
-        SqliteRecordTable tables;
+        SqliteRecordTables tables;
         SettingsStore settings;
         settings.open(runDirectory() + "/settings.ini");
         PrintedDialogs dialogs;
@@ -174,7 +174,7 @@ struct Program {
     int rowCount() const { return intoRecordGrid ? grid.grid.rowCount() : counted.rows; }
 
     bool intoRecordGrid;
-    SqliteRecordTable tables;
+    SqliteRecordTables tables;
     SettingsStore settings;
     PrintedDialogs dialogs;
     CurrentList current;

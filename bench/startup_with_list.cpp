@@ -24,7 +24,7 @@
 #include "app/ToolbarButtons.h"
 #include "app/qt/MainToolbar.h"
 #include "app/qt/Program.h"
-#include "platform/RecordTable.h"
+#include "lists/ListStore.h"
 #include "platform/qt/Fonts.h"
 
 extern char** environ;
@@ -46,16 +46,17 @@ int seedChild(int argc, char** argv, int records) {
     Program program;
     if (!program.start(argv[2])) return 1;
     program.window()->toolbar()->click(ToolbarButton::NewList);
-    RecordTable& table = *program.context()->tables;
-    table.beginBatch();
+    TableFile& table = *program.context()->lists->table();
+    Transaction batch(table);
     for (int i = 1; i <= records; ++i) {
-        table.addBlankRecord();
-        table.write(1, std::string("platform") + std::to_string(i % 40));
-        table.write(2, "www.example" + std::to_string(i) + ".com");
-        table.write(3, "10.0." + std::to_string(i / 256 % 256) + "." + std::to_string(i % 256));
-        table.write(12, std::string("note ") + std::to_string(i));
+        Record record = emptyRecord(table.columns());
+        record[0] = std::string("platform") + std::to_string(i % 40);
+        record[1] = "www.example" + std::to_string(i) + ".com";
+        record[2] = "10.0." + std::to_string(i / 256 % 256) + "." + std::to_string(i % 256);
+        record[11] = std::string("note ") + std::to_string(i);
+        if (!table.insert(record)) return 1;
     }
-    if (!table.commitBatch()) return 1;
+    if (!batch.commit()) return 1;
     program.window()->close();
     return 0;
 }

@@ -27,7 +27,7 @@
 #include "lists/ListTreeController.h"
 #include "platform/Files.h"
 #include "platform/TextCodec.h"
-#include "platform/sqlite/SqliteRecordTable.h"
+#include "platform/sqlite/SqliteRecordTables.h"
 #include "search/RecordFinder.h"
 #include "settings/SettingsStore.h"
 #include "support/DesktopFakes.h"
@@ -120,7 +120,7 @@ struct Program {
     }
 
     std::string run;
-    SqliteRecordTable tables;
+    SqliteRecordTables tables;
     SettingsStore settings;
     PrintedDialogs dialogs;
     CurrentList current;

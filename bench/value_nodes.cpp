@@ -17,7 +17,7 @@
 #include "lists/ListTreeController.h"
 #include "platform/Dialogs.h"
 #include "platform/TextCodec.h"
-#include "platform/sqlite/SqliteRecordTable.h"
+#include "platform/sqlite/SqliteRecordTables.h"
 #include "settings/SettingsStore.h"
 #include "support/FakeListGrid.h"
 
@@ -39,7 +39,7 @@ struct Folder {
 // A shown list of `count` records with distinct platforms, and a second list after it.
 struct Lists {
     Folder dir;
-    SqliteRecordTable tables;
+    SqliteRecordTables tables;
     SettingsStore settings;
     PrintedDialogs dialogs;
     CurrentList current;
@@ -55,13 +55,13 @@ struct Lists {
         FormSpec form{"A", {{GBK("平台"), FieldType::Text, 20, 0, true}}};
         store.createList(form);
         store.saveListState(ListStateParts::Definition);
-        store.openList("A");
+        if (!store.openList("A")) throw std::runtime_error("the list did not open");
         {
-            RecordBatch batch(tables);
-            for (int i = 0; i < count; ++i) {
-                tables.addBlankRecord();
-                tables.write(1, GBK("平台") + std::to_string(i));
-            }
+            TableFile& table = *store.table("A");
+            Transaction batch(table);
+            for (int i = 0; i < count; ++i)
+                if (!table.insert({GBK("平台") + std::to_string(i)}))
+                    throw std::runtime_error("a record was refused");
             if (!batch.commit()) throw std::runtime_error("the records were not written");
         }
         int a = tree.addItem(-1, {"A", TreeImage::List, TreeImage::List, 0});

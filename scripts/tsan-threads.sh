@@ -16,6 +16,6 @@ sanitizerBuild "$build" -fsanitize=thread core_tests "${windowTests[@]}"
 export TSAN_OPTIONS="halt_on_error=1 die_after_fork=0 second_deadlock_stack=1 suppressions=$PWD/scripts/tsan-suppressions.txt"
 run() { scripts/loopback-net.sh "$@"; }
 run "$build"/tests/core_tests \
-    --gtest_filter='Import*:Export*:BackgroundFileWriter*:FieldCheck*:HttpClient*:RecordTable*Thread*:RecordGridThread*:*Worker*'
+    --gtest_filter='Import*:Export*:BackgroundFileWriter*:FieldCheck*:HttpClient*:TableFile*Thread*:RecordGridThread*:*Worker*'
 for test in "${windowTests[@]}"; do QT_QPA_PLATFORM=offscreen run "$build/tests/$test"; done
 echo "ThreadSanitizer found no race in the tests of the program's threads."

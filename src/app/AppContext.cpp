@@ -4,7 +4,7 @@
 #include "lists/ListStore.h"
 #include "lists/ListTreeController.h"
 #include "platform/Dialogs.h"
-#include "platform/RecordTable.h"
+#include "platform/TableFile.h"
 #include "platform/TextCodec.h"
 #include "platform/TooltipHost.h"
 
@@ -19,7 +19,7 @@ bool refuseWhileTransferRuns(const AppContext& context, Dialogs& dialogs) {
     return true;
 }
 
-void connectLists(AppContext& context, std::unique_ptr<RecordTable> tables, Dialogs& dialogs,
+void connectLists(AppContext& context, std::unique_ptr<RecordTables> tables, Dialogs& dialogs,
                   UiYield yieldToUi) {
     context.tables = std::move(tables);
     context.lists =

@@ -19,7 +19,7 @@ class Dialogs;
 class GridListFields;
 class ListStore;
 class ListTreeController;
-class RecordTable;
+class RecordTables;
 class TooltipHost;
 
 struct AppContext {
@@ -39,7 +39,7 @@ struct AppContext {
     std::unique_ptr<TooltipHost> tooltipHost;  // outlives the grid, whose tooltip uses it
     RecordGrid grid;
     // The lists' machinery, made by connectLists once the platform's parts exist.
-    std::unique_ptr<RecordTable> tables;
+    std::unique_ptr<RecordTables> tables;
     std::unique_ptr<ListStore> lists;
     std::unique_ptr<GridListFields> gridFields;
     std::unique_ptr<ListTreeController> listTree;
@@ -59,5 +59,5 @@ bool refuseWhileTransferRuns(const AppContext& context, Dialogs& dialogs);
 
 // Builds the list store, the grid's view of the open list and the tree's controller on the
 // platform's record tables; dialogs must outlive the context.
-void connectLists(AppContext& context, std::unique_ptr<RecordTable> tables, Dialogs& dialogs,
+void connectLists(AppContext& context, std::unique_ptr<RecordTables> tables, Dialogs& dialogs,
                   UiYield yieldToUi);

@@ -12,7 +12,7 @@
 #include "lists/ListStore.h"
 #include "lists/ListTreeController.h"
 #include "platform/Dialogs.h"
-#include "platform/RecordTable.h"
+#include "platform/TableFile.h"
 #include "platform/TextCodec.h"
 
 namespace {

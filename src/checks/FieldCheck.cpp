@@ -12,7 +12,7 @@
 #include "grid/RecordGrid.h"
 #include "lists/CurrentList.h"
 #include "platform/Dialogs.h"
-#include "platform/RecordTable.h"
+#include "platform/TableFile.h"
 #include "platform/TextCodec.h"
 
 namespace {
@@ -43,7 +43,7 @@ class FieldCheck::Run {
   public:
     explicit Run(FieldCheck& check) : check_(check), fields_(check.list_.fields) {
         // The list cannot change while a check runs: its table stays open until the end.
-        table_ = check.tables_.file(check.list_.name);
+        table_ = check.table_;
         for (const ListField& field : fields_)
             if (const ListField* linked = linkedField(field); linked && isLinkType(linked->type))
                 readsRecords_ = true;
@@ -256,13 +256,13 @@ class FieldCheck::Run {
     std::string commitError_;
 };
 
-FieldCheck::FieldCheck(RecordGrid& grid, CurrentList& list, RecordTable& tables, Dialogs& dialogs,
+FieldCheck::FieldCheck(RecordGrid& grid, CurrentList& list, TableFile* table, Dialogs& dialogs,
                        std::string productTitle, FieldCheckState state,
                        HttpClientFactory makeClient, UiYield yieldToUi, FieldCheckHooks hooks,
                        FieldCheckTimings timings)
     : grid_(grid),
       list_(list),
-      tables_(tables),
+      table_(table),
       dialogs_(dialogs),
       productTitle_(std::move(productTitle)),
       state_(state),

@@ -9,14 +9,14 @@
 #include "cli/CommandLine.h"
 #include "platform/HttpClient.h"
 
-class RecordTable;
+class RecordTables;
 
 enum class TableUse { Write, Read };
 
 // What the machine gives the command: the record tables and the HTTP probe. Tables made for
 // reading open beside a window that holds them for writing.
 struct CommandPlatform {
-    std::function<std::unique_ptr<RecordTable>(TableUse)> makeTables;
+    std::function<std::unique_ptr<RecordTables>(TableUse)> makeTables;
     HttpClientFactory makeHttpClient;
 };
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/RecordTable.h"
+#include "platform/RecordColumns.h"
 
 // The host name of a web address: what stands between "//" (or the start) and the next "/".
 std::string hostPart(std::string_view address);

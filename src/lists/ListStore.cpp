@@ -41,7 +41,7 @@ const std::string& cannotWriteDataFolderText() {
 
 }  // namespace
 
-ListStore::ListStore(std::string runDirectory, RecordTable& tables, SettingsStore& settings,
+ListStore::ListStore(std::string runDirectory, RecordTables& tables, SettingsStore& settings,
                      Dialogs& dialogs, CurrentList& current, std::string messageTitle)
     : runDirectory_(std::move(runDirectory)),
       tables_(tables),
@@ -104,9 +104,9 @@ std::optional<std::string> ListStore::createList(const FormSpec& form) {
         dialogs_.showMessage(cannotWriteDataFolderText(), messageTitle_, MessageIcon::Exclamation);
         return std::nullopt;
     }
-    if (!tables_.create(listTablePath(name), columns)) {
+    if (Result<void> created = tables_.create(listTablePath(name), columns); !created) {
         endListChange();
-        dialogs_.showMessage(GBK("新建列表失败：") + tables_.lastErrorMessage(), messageTitle_,
+        dialogs_.showMessage(GBK("新建列表失败：") + created.error(), messageTitle_,
                              MessageIcon::Exclamation);
         return std::nullopt;
     }
@@ -115,15 +115,22 @@ std::optional<std::string> ListStore::createList(const FormSpec& form) {
     return name;
 }
 
-bool ListStore::openList(const std::string& name) {
-    if (!isSafeListName(name)) return false;
-    std::string path = listTablePath(name);
-    if (tables_.isOpen(path)) return tables_.setCurrent(name);
-    return tables_.open(path, name);
+Result<void> ListStore::openList(const std::string& name) {
+    if (!isSafeListName(name)) return Failure{GBK("列表名不能用作文件名：") + name};
+    if (openTables_.count(name)) return {};
+    Result<std::unique_ptr<TableFile>> opened = tables_.open(listTablePath(name));
+    if (!opened) return Failure{opened.error()};
+    openTables_[name] = std::move(opened.value());
+    return {};
 }
 
 void ListStore::closeList(const std::string& name) {
-    tables_.close(name);
+    openTables_.erase(name);
+}
+
+TableFile* ListStore::table(const std::string& name) const {
+    auto it = openTables_.find(name);
+    return it == openTables_.end() ? nullptr : it->second.get();
 }
 
 bool ListStore::renameListFiles(const std::string& oldName, const std::string& newName) {
@@ -149,7 +156,7 @@ bool ListStore::restoreListFiles(const std::string& oldName, const std::string& 
 bool ListStore::deleteListFiles(const std::string& name) {
     if (!isSafeListName(name)) return false;
     std::string path = listTablePath(name);
-    if (tables_.isOpen(path)) closeList(name);
+    closeList(name);
     // Without its table the list is gone: a companion left behind belongs to no list and is
     // replaced by the next list of that name.
     std::error_code ec;
@@ -270,25 +277,10 @@ bool ListStore::saveListState(ListStateParts parts) {
     return saved;
 }
 
-bool ListStore::readField(int fieldNumber, std::string& text) {
-    if (!tables_.read(fieldNumber, scratch_)) return false;
-    recordValueText(scratch_, text);
-    return true;
-}
-
 int32_t ListStore::displayType(int fieldNumber) const {
     // A column without a definition shows its text form.
     bool defined = fieldNumber >= 1 && fieldNumber <= static_cast<int>(current_.fields.size());
     return defined ? current_.fields[fieldNumber - 1].type : FieldType::Text;
-}
-
-std::string_view ListStore::fieldDisplayView(int fieldNumber, std::string& scratch) {
-    // Text columns are shown through their type's display rules, other columns as their text form.
-    std::string_view stored;
-    if (tables_.readTextView(fieldNumber, stored))
-        return textDisplayView(fieldNumber, stored, scratch);
-    if (!readField(fieldNumber, scratch)) scratch.clear();
-    return scratch;
 }
 
 std::string_view ListStore::textDisplayView(int fieldNumber, std::string_view stored,
@@ -315,13 +307,25 @@ void ListStore::recordDisplayViews(const ScannedRecord& record,
         views[i] = scannedDisplayView(record, static_cast<int>(i) + 1, scratch[i]);
 }
 
-std::string ListStore::fieldDisplayText(int fieldNumber) {
-    std::string scratch;
-    return std::string(fieldDisplayView(fieldNumber, scratch));
+std::string ListStore::fieldDisplayText(int32_t bookmark, int fieldNumber) {
+    std::string shown;
+    TableFile* records = table();
+    if (!records) return shown;
+    // Text columns are shown through their type's display rules, other columns as their text form.
+    static_cast<void>(records->scanBookmarks({bookmark}, [&](const ScannedRecord& record) {
+        std::string scratch;
+        shown = scannedDisplayView(record, fieldNumber, scratch);
+        return false;
+    }));
+    return shown;
 }
 
-std::string ListStore::fieldValueText(int fieldNumber) {
+std::string ListStore::fieldValueText(int32_t bookmark, int fieldNumber) {
     std::string text;
-    readField(fieldNumber, text);
+    TableFile* records = table();
+    if (!records) return text;
+    Result<Record> record = records->read(bookmark);
+    if (record && fieldNumber >= 1 && fieldNumber <= static_cast<int>(record.value().size()))
+        recordValueText(record.value()[fieldNumber - 1], text);
     return text;
 }

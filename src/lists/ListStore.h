@@ -1,9 +1,11 @@
 #pragma once
 // A list's files and definition. Each list is a record table "<run directory>/程序数据/<name>.edb"
-// (with its companion ".edt"), open under its name as alias, and a copy of its form's fields kept
-// in the settings section "使用表单库" under its name. Names never lead outside the program-data
-// folder (isSafeListName); new names follow listNameRefusal.
+// (with its companion ".edt"), kept open by its name once opened, and a copy of its form's fields
+// kept in the settings section "使用表单库" under its name. Names never lead outside the
+// program-data folder (isSafeListName); new names follow listNameRefusal.
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,7 +14,7 @@
 #include "forms/NameRules.h"
 #include "lists/CurrentList.h"
 #include "lists/ListChange.h"
-#include "platform/RecordTable.h"
+#include "platform/TableFile.h"
 
 class Dialogs;
 class SettingsStore;
@@ -30,7 +32,7 @@ enum class ListStateParts { Definition, DefinitionAndTree };
 class ListStore {
   public:
     // runDirectory is GBK, without a trailing "/"; messageTitle titles the boxes the store shows.
-    ListStore(std::string runDirectory, RecordTable& tables, SettingsStore& settings,
+    ListStore(std::string runDirectory, RecordTables& tables, SettingsStore& settings,
               Dialogs& dialogs, CurrentList& current, std::string messageTitle);
 
     // Writes the tree file, false when it cannot; saveListState calls it.
@@ -45,8 +47,8 @@ class ListStore {
     // nothing. The list change Create is begun before the table is made and left for the caller to
     // end once the list has its node in the tree file.
     std::optional<std::string> createList(const FormSpec& form);
-    // Opens the list's table, or makes it current when it is open already.
-    bool openList(const std::string& name);
+    // Opens the list's table; a list open already stays as it is. Fails with the table's reason.
+    Result<void> openList(const std::string& name);
     void closeList(const std::string& name);
     // Closes the list and renames its files; false (both files keep their names) when the new
     // name is refused or taken or a rename fails. A companion left at the old name by an
@@ -98,15 +100,14 @@ class ListStore {
     // either could not be written.
     bool saveListState(ListStateParts parts);
 
-    // The text shown for field n (from 1) of the current record: displayText of its text form.
-    std::string fieldDisplayText(int fieldNumber);
-    // The same as a view either of the table's own bytes (valid as RecordTable::readTextView says)
-    // or of scratch, which holds any text that had to be made.
-    std::string_view fieldDisplayView(int fieldNumber, std::string& scratch);
-    // What field n shows for a stored text, as fieldDisplayView gives it.
+    // The text shown for field n (from 1) of the current list's record with this bookmark:
+    // displayText of its text form; empty when it cannot be read.
+    std::string fieldDisplayText(int32_t bookmark, int fieldNumber);
+    // What field n shows for a stored text: a view either of stored or of scratch, which holds any
+    // text that had to be made.
     std::string_view textDisplayView(int fieldNumber, std::string_view stored,
                                      std::string& scratch) const;
-    // What field n of a record met by a scan shows, as fieldDisplayView gives it; valid while
+    // What field n of a record met by a scan shows, as textDisplayView gives it; valid while
     // the scan's views are.
     std::string_view scannedDisplayView(const ScannedRecord& record, int fieldNumber,
                                         std::string& scratch) const;
@@ -114,28 +115,28 @@ class ListStore {
     // scannedDisplayView gives it, with scratch[i] as column i's scratch: how a load reads records.
     void recordDisplayViews(const ScannedRecord& record, std::vector<std::string_view>& views,
                             std::vector<std::string>& scratch) const;
-    // The text form of field n of the current record, as stored (all parts of a link).
-    std::string fieldValueText(int fieldNumber);
+    // The text form of field n of the current list's record with this bookmark, as stored (all
+    // parts of a link); empty when it cannot be read.
+    std::string fieldValueText(int32_t bookmark, int fieldNumber);
 
     CurrentList& current() { return current_; }
-    RecordTable& tables() { return tables_; }
+    // The open list's table; null when it is not open. Valid until the list closes.
+    TableFile* table(const std::string& name) const;
     // The current list's table; null when it is not open.
-    TableFile* table() { return tables_.file(current_.name); }
+    TableFile* table() const { return table(current_.name); }
 
   private:
     std::string companionPath(const std::string& name) const;
     std::string changePath() const;
-    // The text form of field n of the current record into text; false when it cannot be read.
-    bool readField(int fieldNumber, std::string& text);
     // The field type whose display rules apply to column n (from 1).
     int32_t displayType(int fieldNumber) const;
 
     std::string runDirectory_;
-    RecordTable& tables_;
+    RecordTables& tables_;
+    std::map<std::string, std::unique_ptr<TableFile>> openTables_;  // by list name
     SettingsStore& settings_;
     Dialogs& dialogs_;
     CurrentList& current_;
     std::string messageTitle_;
     std::function<bool()> saveTree_;
-    RecordValue scratch_;
 };

@@ -92,7 +92,8 @@ bool ListTreeController::finishRename(const std::string& newText) {
     // Another list may be shown now: it stays current.
     if (store_.current().name == oldName) {
         store_.current().name = renamed ? newText : oldName;
-        store_.openList(store_.current().name);
+        // A table that does not open again says why when the list is next selected.
+        static_cast<void>(store_.openList(store_.current().name));
     }
     return renamed;
 }

@@ -146,12 +146,12 @@ void ListTreeController::showSelectedNode() {
     grid_.clearColumns(Repaint::Later);
     nav.lastOpenedListNode = nav.listNode;
 
-    if (!store_.openList(name)) {
+    if (Result<void> opened = store_.openList(name); !opened) {
         // The grid was emptied without a repaint: it would go on showing the previous list.
         grid_.clearRows();
         grid_.clearColumns();
         dialogs_.showMessage(GBK("打开列表页失败，请重开软件再试，还是不行请删除然后新建。"),
-                             store_.tables().lastErrorMessage(), MessageIcon::Exclamation);
+                             opened.error(), MessageIcon::Exclamation);
         if (generation == generation_ && entryPanelOpen() && hooks_.closeEntryPanel)
             hooks_.closeEntryPanel();
         return;

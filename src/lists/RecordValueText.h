@@ -4,7 +4,7 @@
 // empty date as the empty text).
 #include <string>
 
-#include "platform/RecordTable.h"
+#include "platform/RecordColumns.h"
 
 // Replaces out's content, reusing its storage.
 void recordValueText(const RecordValue& value, std::string& out);

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/RecordTable.h"
+#include "platform/RecordColumns.h"
 
 // Empty when the columns can make a table, otherwise why not: no column, a column without a name
 // (counted from 1), a name the settings' "|"-separated field line cannot hold, or a name twice.

@@ -162,7 +162,7 @@ class SettingsStore {
     Dialogs* dialogs_;
 };
 
-// One group of settings changes: rolled back unless committed, as RecordBatch.
+// One group of settings changes: rolled back unless committed, as a table's Transaction.
 class SettingsBatch {
   public:
     explicit SettingsBatch(SettingsStore& store) : store_(store) { store_.beginBatch(); }

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/RecordTable.h"
+#include "platform/RecordColumns.h"
 
 // True when text reads, as a whole, as a value of the column's type in the form the program itself
 // shows and exports it: a 32-bit integer, a finite number, "真" or "假", a date-time that

@@ -3,8 +3,9 @@
 #include <random>
 
 #include "platform/TextCodec.h"
-#include "platform/sqlite/SqliteRecordTable.h"
+#include "platform/sqlite/SqliteRecordTables.h"
 #include "support/KilledWriter.h"
+#include "support/TableRecords.h"
 #include "support/TempDir.h"
 
 // A kill at any moment of "录入" leaves every record whose entry returned, whole, and no record
@@ -19,15 +20,18 @@ TEST(EntryKill, EveryEnteredRecordSurvivesAKillAndNoneIsHalfWritten) {
         ASSERT_FALSE(now.empty()) << "round " << round;
         reported.insert(now.begin(), now.end());
 
-        SqliteRecordTable table;
+        SqliteRecordTables tables;
         const std::string path = folder.path() + "/" + GBK("程序数据") + "/" + GBK("记录") + ".edb";
-        ASSERT_TRUE(table.open(path, "t")) << "round " << round << ": " << table.lastErrorMessage();
-        const int records = table.recordCount();
+        Result<std::unique_ptr<TableFile>> opened = tables.open(path);
+        ASSERT_TRUE(opened) << "round " << round << ": " << opened.error();
+        TableFile& table = *opened.value();
+        const std::vector<int32_t> bookmarks = bookmarksOf(table);
+        const int records = static_cast<int>(bookmarks.size());
         for (int r = 1; r <= records; ++r) {
-            ASSERT_TRUE(table.goTo(r));
-            RecordValue name, k, memo, link;
-            ASSERT_TRUE(table.read(1, name) && table.read(2, k) && table.read(3, memo) &&
-                        table.read(4, link));
+            Result<Record> record = table.read(bookmarks[r - 1]);
+            ASSERT_TRUE(record) << record.error();
+            const RecordValue &name = record.value()[0], &k = record.value()[1],
+                              &memo = record.value()[2], &link = record.value()[3];
             // Records are numbered in the order they were entered, each with every field.
             ASSERT_EQ(std::get<int32_t>(k), r) << "round " << round;
             ASSERT_EQ(std::get<std::string>(name), std::to_string(r) + "-" + std::to_string(r));

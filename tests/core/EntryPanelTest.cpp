@@ -12,11 +12,12 @@
 #include "platform/Files.h"
 #include "platform/LogicalText.h"
 #include "platform/TextCodec.h"
-#include "platform/sqlite/SqliteRecordTable.h"
+#include "platform/sqlite/SqliteRecordTables.h"
 #include "support/FakeMainWindowView.h"
 #include "support/RecordChangeCounter.h"
 #include "support/RefusedRecordChanges.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TableRecords.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -61,7 +62,7 @@ class EntryPanelTest : public testing::Test {
     EntryPanelTest() : app(dir.path()) {
         openSettingsFile(app);
         app.formLibrary = {entryForm()};
-        connectLists(app, std::make_unique<SqliteRecordTable>(), dialogs, {});
+        connectLists(app, std::make_unique<SqliteRecordTables>(), dialogs, {});
         fillFormSelector(view.selector, app.formLibrary, 0);
         ToolbarCommands(app, view, dialogs).toolbarClicked(ToolbarButton::NewList);
         panel.buildEntryControls();
@@ -73,9 +74,9 @@ class EntryPanelTest : public testing::Test {
         entry.texts = texts;
     }
     std::string stored(int record, int field) {
-        RecordHold hold(app.lists->tables());
-        app.lists->tables().goTo(record);
-        return app.lists->fieldValueText(field);
+        const std::vector<int32_t> bookmarks = bookmarksOf(*app.lists->table());
+        if (record > static_cast<int>(bookmarks.size())) return {};
+        return app.lists->fieldValueText(bookmarks[record - 1], field);
     }
     std::vector<std::string> valueNodes(int keyField) {
         app.listTree->refreshKeyFieldNodes();
@@ -188,7 +189,7 @@ TEST_F(EntryPanelTest, AValueTheTableRefusesLeavesTheRecordUnwritten) {
         type({"b", "", "", "", "", "", "", "", "2", ""});
         dialogs.expectMessage(utf8ToGbk(c.message), MessageIcon::Exclamation);
         EXPECT_FALSE(c.modify ? panel.modifyRecord() : panel.enterRecord()) << c.message;
-        EXPECT_EQ(app.lists->tables().recordCount(), 1) << c.message;
+        EXPECT_EQ(recordCountOf(*app.lists->table()), 1) << c.message;
         EXPECT_EQ(stored(1, 1), "a") << c.message;
         EXPECT_EQ(stored(1, 5), "1") << c.message;
         EXPECT_EQ(app.grid.rowCount(), rows) << c.message;
@@ -230,7 +231,7 @@ TEST_F(EntryPanelTest, NothingIsWrittenWhileAFieldCheckRuns) {
         dialogs.expectMessage(GBK("正在执行PING，不允许操作！"), MessageIcon::Exclamation);
         EXPECT_FALSE(modify ? panel.modifyRecord() : panel.enterRecord());
     }
-    EXPECT_EQ(app.lists->tables().recordCount(), 0);
+    EXPECT_EQ(recordCountOf(*app.lists->table()), 0);
     EXPECT_EQ(entry.texts[0], "a");
 }
 
@@ -264,7 +265,7 @@ TEST_F(EntryPanelTest, AValueItsFieldCannotStoreIsRefusedByNameAndKeptInTheBoxes
             }());
         }
     }
-    EXPECT_EQ(app.lists->tables().recordCount(), 1);
+    EXPECT_EQ(recordCountOf(*app.lists->table()), 1);
     EXPECT_EQ(stored(1, 1), "a");
     EXPECT_EQ(stored(1, 5), "1");
     EXPECT_EQ(app.grid.rowCount(), 1);
@@ -299,7 +300,7 @@ TEST_F(EntryPanelTest, RecordsNeitherChangeNorGetCheckedWhileAnImportRuns) {
     toolbar = &commands;
     commands.filesDropped({"a.csv"});
     EXPECT_EQ(checks, 0);
-    EXPECT_EQ(app.lists->tables().recordCount(), 1);
+    EXPECT_EQ(recordCountOf(*app.lists->table()), 1);
     EXPECT_EQ(stored(1, 1), "a");
     EXPECT_EQ(app.grid.rowCount(), 1);
     EXPECT_EQ(entry.texts[0], "b");
@@ -324,7 +325,7 @@ TEST_F(EntryPanelTest, ARecordWithKnownKeyValuesRewritesNeitherSettingsNorTree) 
     ASSERT_NE(treeBefore, 0u);
     type({"a", "", "http://h/other", "", "", "", "", "", "5", ""});
     ASSERT_TRUE(panel.enterRecord());
-    EXPECT_EQ(app.lists->tables().recordCount(), 2);
+    EXPECT_EQ(recordCountOf(*app.lists->table()), 2);
     EXPECT_EQ(inode(settingsFile), settingsBefore);
     EXPECT_EQ(inode(treeFile), treeBefore);
     // A new key value is a new node, which the tree file gets.

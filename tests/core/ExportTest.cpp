@@ -216,14 +216,15 @@ TEST_F(ExportRoundTrip, CsvExportImportsBackUnchanged) {
     };
     addList(form);
     {
-        RecordBatch batch(tables);
+        Transaction batch(*store.table());
         for (size_t r = 0; r < values.size(); ++r) {
-            tables.addBlankRecord();
-            for (size_t c = 0; c < firstTyped; ++c) tables.write(int(c) + 1, valueOf(r, c));
+            Record record;
+            for (size_t c = 0; c < firstTyped; ++c) record.push_back(valueOf(r, c));
             for (size_t c = firstTyped; c < form.fields.size(); ++c) {
                 const auto& choices = typedValues[c - firstTyped];
-                ASSERT_TRUE(tables.write(int(c) + 1, choices[r % choices.size()]));
+                record.push_back(choices[r % choices.size()]);
             }
+            ASSERT_TRUE(store.table()->insert(record));
         }
         ASSERT_TRUE(batch.commit());
     }

@@ -11,12 +11,13 @@
 #include "lists/CurrentList.h"
 #include "platform/TextCodec.h"
 #include "platform/curl/CurlHttpClient.h"
-#include "platform/sqlite/SqliteRecordTable.h"
+#include "platform/sqlite/SqliteRecordTables.h"
 #include "platform/sqlite/TableFiles.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/RefusedRecordChanges.h"
 #include "support/ScriptedDialogs.h"
 #include "support/ScriptedHttpClient.h"
+#include "support/TableRecords.h"
 #include "support/TempDir.h"
 
 using namespace std::chrono_literals;
@@ -60,27 +61,31 @@ class FieldCheckTest : public testing::Test {
         std::vector<ColumnDefinition> columns;
         for (const ListField& f : fields) columns.push_back({f.name, ColumnType::Text, 200});
         list.name = name;
-        ASSERT_TRUE(tables.create(tablePath(), columns)) << tables.lastErrorMessage();
-        ASSERT_TRUE(tables.open(tablePath(), name)) << tables.lastErrorMessage();
+        const Result<void> created = tables.create(tablePath(), columns);
+        ASSERT_TRUE(created) << created.error();
+        openTable();
         list.fields = fields;
         for (const ListField& f : fields) grid.addColumn(f.name);
         for (const auto& cells : rows) {
-            ASSERT_TRUE(tables.addBlankRecord());
-            for (size_t c = 0; c < cells.size(); ++c)
-                ASSERT_TRUE(tables.write(static_cast<int>(c) + 1, cells[c]));
+            const Result<int32_t> added = table->insert(textRecord(cells));
+            ASSERT_TRUE(added) << added.error();
             std::vector<std::string> shown;
             for (size_t c = 0; c < cells.size(); ++c)
                 shown.push_back(displayText(fields[c].type, cells[c]));
-            grid.addRow(shown, tables.bookmark(),
-                        {.fitToColumns = true, .repaint = Repaint::Later});
-            bookmarks.push_back(tables.bookmark());
+            grid.addRow(shown, added.value(), {.fitToColumns = true, .repaint = Repaint::Later});
+            bookmarks.push_back(added.value());
         }
+    }
+    void openTable() {
+        Result<std::unique_ptr<TableFile>> opened = tables.open(tablePath());
+        ASSERT_TRUE(opened) << opened.error();
+        table = std::move(opened.value());
     }
     std::string tablePath() const { return dir.file(list.name + ".edb"); }
 
     void run(HttpClientFactory makeClient = {}) {
         FieldCheck check(
-            grid, list, tables, dialogs, "title", {running, stop, workers},
+            grid, list, table.get(), dialogs, "title", {running, stop, workers},
             makeClient ? makeClient : http.factory(),
             [this] {
                 ++yields;
@@ -95,15 +100,11 @@ class FieldCheckTest : public testing::Test {
     }
 
     // The stored text of column c of the record shown first in row r.
-    std::string stored(int row, int column) {
-        std::string text;
-        EXPECT_TRUE(tables.goToBookmark(bookmarks[row - 1]));
-        EXPECT_TRUE(tables.readText(column, text));
-        return text;
-    }
+    std::string stored(int row, int column) { return textAt(*table, bookmarks[row - 1], column); }
 
     TempDir dir;
-    SqliteRecordTable tables;
+    SqliteRecordTables tables;
+    std::unique_ptr<TableFile> table;
     RecordGrid grid;
     CurrentList list;
     ScriptedDialogs dialogs;
@@ -286,19 +287,6 @@ TEST_F(FieldCheckTest, ARowOfAnotherListWithTheSameBookmarkGetsNoResult) {
     }
 }
 
-// Results are written into the checked list's table by bookmark: whatever table is current for
-// the rest of the program stays current.
-TEST_F(FieldCheckTest, TheCheckLeavesTheCurrentTableAlone) {
-    makeList({field("IP"), ping("PING", 1)}, {{"127.0.0.1:1/1", ""}, {"127.0.0.1:1/2", ""}});
-    const std::string other = dir.file("other.edb");
-    ASSERT_TRUE(tables.create(other, {{"other", ColumnType::Text, 10}}));
-    ASSERT_TRUE(tables.open(other, "other"));
-    run();
-    EXPECT_EQ(tables.fieldName(1), "other");
-    ASSERT_TRUE(tables.setCurrent("list"));
-    for (int r = 1; r <= 2; ++r) EXPECT_EQ(resultStatus(stored(r, 2)), 200) << r;
-}
-
 TEST_F(FieldCheckTest, ResultsReachTheDiskWhileTheRunGoesOn) {
     timings.commitInterval = 50ms;
     makeList({field("IP"), ping("PING", 1)}, {{"127.0.0.1:1/fast", ""}, {"127.0.0.1:1/held", ""}});
@@ -404,9 +392,9 @@ TEST_F(FieldCheckTest, NeverMoreThanFiveRequestsReachTheServerAtOnce) {
 TEST_F(FieldCheckTest, AResultTheTableRefusesIsShownAsNotSaved) {
     timings.commitInterval = 20ms;
     makeList({field("IP"), ping("PING", 1)}, {{"127.0.0.1:1/a", ""}, {"127.0.0.1:1/b", ""}});
-    tables.close(list.name);
+    table.reset();
     ASSERT_EQ(refuseRecordChanges(tablePath(), "UPDATE"), "");
-    ASSERT_TRUE(tables.open(tablePath(), list.name));
+    openTable();
     dialogs.expectMessage(std::nullopt, MessageIcon::Exclamation);
     run();
     ASSERT_EQ(dialogs.shown().size(), 1u);

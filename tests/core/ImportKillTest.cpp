@@ -8,9 +8,10 @@
 #include "lists/ListStore.h"
 #include "lists/ListTreeController.h"
 #include "platform/TextCodec.h"
-#include "platform/sqlite/SqliteRecordTable.h"
+#include "platform/sqlite/SqliteRecordTables.h"
 #include "support/KilledWriter.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TableRecords.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -46,12 +47,12 @@ TEST(ImportKill, AKillMidFileKeepsWholeCommittedBatchesAndTheTreeMatchesAfterThe
         ScriptedDialogs dialogs;
         AppContext app(run.path());
         openSettingsFile(app);
-        connectLists(app, std::make_unique<SqliteRecordTable>(), dialogs, {});
+        connectLists(app, std::make_unique<SqliteRecordTables>(), dialogs, {});
         app.listTree->loadTreeFile();
         app.tree.select(0);
         ASSERT_EQ(app.currentList.name, GBK("导入"));
-        RecordTable& table = app.lists->tables();
-        const int records = table.recordCount();
+        const std::vector<int32_t> bookmarks = bookmarksOf(*app.lists->table());
+        const int records = static_cast<int>(bookmarks.size());
         EXPECT_EQ(records % kBatch, 0);
         // A batch may have been committed after the last report and before the kill.
         EXPECT_GE(records, *reported.rbegin());
@@ -59,10 +60,10 @@ TEST(ImportKill, AKillMidFileKeepsWholeCommittedBatchesAndTheTreeMatchesAfterThe
         ASSERT_LT(records, kLines) << "the import ended before the kill";
         std::set<std::string> names;
         for (int r = 1; r <= records; ++r) {
-            ASSERT_TRUE(table.goTo(r));
-            ASSERT_EQ(app.lists->fieldValueText(1), nameOf(r)) << r;
-            ASSERT_EQ(app.lists->fieldValueText(2), "v" + std::to_string(r)) << r;
-            ASSERT_EQ(app.lists->fieldValueText(3), std::to_string(r)) << r;
+            const int32_t bookmark = bookmarks[r - 1];
+            ASSERT_EQ(app.lists->fieldValueText(bookmark, 1), nameOf(r)) << r;
+            ASSERT_EQ(app.lists->fieldValueText(bookmark, 2), "v" + std::to_string(r)) << r;
+            ASSERT_EQ(app.lists->fieldValueText(bookmark, 3), std::to_string(r)) << r;
             names.insert(nameOf(r));
         }
         EXPECT_EQ(app.grid.rowCount(), records);

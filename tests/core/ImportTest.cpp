@@ -422,8 +422,8 @@ TEST_F(ImportTest, AStopOrAClosingWindowEndsEveryPass) {
         };
         importer_.importFiles({path});  // no message: a box would keep the program alive
     }
-    EXPECT_GT(tables.recordCount(), 0);
-    EXPECT_LT(tables.recordCount(), 200000);
+    EXPECT_GT(recordCountOf(*store.table()), 0);
+    EXPECT_LT(recordCountOf(*store.table()), 200000);
 }
 
 }  // namespace

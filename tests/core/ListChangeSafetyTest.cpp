@@ -17,9 +17,10 @@
 #include "platform/FileLock.h"
 #include "platform/Files.h"
 #include "platform/TextCodec.h"
-#include "platform/sqlite/SqliteRecordTable.h"
+#include "platform/sqlite/SqliteRecordTables.h"
 #include "support/KilledWriter.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TableRecords.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -41,7 +42,7 @@ bool did(const std::map<int, std::string>& steps, int i, char step) {
 struct Restart {
     explicit Restart(const std::string& folder) : app(folder) {
         openSettingsFile(app);
-        connectLists(app, std::make_unique<SqliteRecordTable>(), dialogs, {});
+        connectLists(app, std::make_unique<SqliteRecordTables>(), dialogs, {});
         app.listTree->loadTreeFile();
         app.listTree->recoverListChanges();
     }
@@ -89,13 +90,13 @@ TEST(ListChangeKill, AfterAKillAtAnyMomentEveryListOpensUnderOneNameWithItsRecor
             const int i = std::stoi(name.substr(1));
             ASSERT_TRUE(store.openList(name));
             EXPECT_EQ(store.listDefinition(name).size(), 2u);
-            EXPECT_EQ(start.app.tables->fieldCount(), 2);
-            const int records = start.app.tables->recordCount();
-            EXPECT_EQ(records, did(steps, i, 'w') ? 1 : records);
-            ASSERT_LE(records, 1);
-            if (records == 1) {
-                start.app.tables->goTo(1);
-                EXPECT_EQ(store.fieldValueText(2), "r" + std::to_string(i));
+            TableFile& table = *store.table(name);
+            EXPECT_EQ(table.columns().size(), 2u);
+            const std::vector<int32_t> records = bookmarksOf(table);
+            EXPECT_EQ(records.size(), did(steps, i, 'w') ? 1 : records.size());
+            ASSERT_LE(records.size(), 1u);
+            if (records.size() == 1) {
+                EXPECT_EQ(textAt(table, records[0], 2), "r" + std::to_string(i));
             }
             // Only the one list being changed when the process died can still bear its old name.
             if (name[0] == 'c') {
@@ -199,7 +200,7 @@ TEST(ListRecovery, EveryRootItemOfTheTreeFileIsAListItemAfterTheStart) {
         EXPECT_EQ(tree.item(list).selectedImage, TreeImage::List);
         tree.select(list);
         EXPECT_EQ(start.app.lists->current().name, tree.item(list).text);
-        EXPECT_EQ(start.app.tables->fieldCount(), 2);
+        EXPECT_EQ(start.app.lists->table()->columns().size(), 2u);
     }
     Restart again(dir.path());
     EXPECT_EQ(again.app.tree.itemData(), start.app.tree.itemData());
@@ -271,11 +272,7 @@ void listWithRecord(Restart& start, const std::string& name) {
     const FormSpec form{name, {{"k", FieldType::Text, 10, 0, true}, {"v", FieldType::Text, 10}}};
     ASSERT_EQ(start.app.listTree->createList(form), name);
     ASSERT_TRUE(start.app.lists->openList(name));
-    RecordBatch batch(*start.app.tables);
-    start.app.tables->addBlankRecord();
-    start.app.tables->write(1, "k" + name);
-    start.app.tables->write(2, "r" + name);
-    ASSERT_TRUE(batch.commit());
+    ASSERT_TRUE(start.app.lists->table(name)->insert(textRecord({"k" + name, "r" + name})));
 }
 
 // The table's companion file beside it.
@@ -390,10 +387,11 @@ TEST(ListRecovery, EachStateACutChangeLeavesIsSettledAtTheNextStart) {
             ASSERT_TRUE(store.openList(name));
             EXPECT_EQ(store.listDefinition(name).size(), name == "N" ? 1u : 2u);
             if (name == "N") continue;
-            ASSERT_EQ(start.app.tables->recordCount(), 1);
-            start.app.tables->goTo(1);
+            TableFile& table = *store.table(name);
+            const std::vector<int32_t> records = bookmarksOf(table);
+            ASSERT_EQ(records.size(), 1u);
             // A renamed list keeps the record it had under its old name.
-            EXPECT_EQ(store.fieldValueText(2), name == "Keep" ? "rKeep" : "rA");
+            EXPECT_EQ(textAt(table, records[0], 2), name == "Keep" ? "rKeep" : "rA");
         }
         // No file of a list that is not in the tree stays behind.
         for (const char* gone : {"A", "B", "N"}) {

@@ -14,10 +14,11 @@
 #include "lists/ListStore.h"
 #include "platform/Files.h"
 #include "platform/TextCodec.h"
-#include "platform/sqlite/SqliteRecordTable.h"
+#include "platform/sqlite/SqliteRecordTables.h"
 #include "settings/SettingsStore.h"
 #include "support/RefusedRecordChanges.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TableRecords.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -54,9 +55,25 @@ class ListStoreTest : public ::testing::Test {
         return files;
     }
 
+    // The current list's table.
+    TableFile& records() { return *store.table(); }
+    // A new record in the current list whose column takes the value; its bookmark, 0 on failure.
+    int32_t addRecord(int column, const RecordValue& value) {
+        Record record = emptyRecord(records().columns());
+        record[column - 1] = value;
+        Result<int32_t> added = records().insert(record);
+        return added ? added.value() : 0;
+    }
+    std::vector<std::string> firstColumnTexts() {
+        std::vector<std::string> texts;
+        for (int32_t bookmark : bookmarksOf(records()))
+            texts.push_back(store.fieldValueText(bookmark, 1));
+        return texts;
+    }
+
     TempDir dir;
     std::string runDirectory = dir.path() + "/run/" + GBK("程序");
-    SqliteRecordTable tables{200ms};
+    SqliteRecordTables tables{200ms};
     SettingsStore settings;
     ScriptedDialogs dialogs;
     CurrentList current;
@@ -72,7 +89,8 @@ TEST_F(ListStoreTest, NewListsTakeTheFormNameAndTheFirstFreeCounter) {
     // A stray companion file does not make its name taken.
     TempDir::write(diskPath(dataFile(GBK("示例表单") + "2.edt")), "stray");
     EXPECT_EQ(store.createList(sampleForm()), GBK("示例表单") + "2");
-    EXPECT_TRUE(store.openList(GBK("示例表单") + "2")) << tables.lastErrorMessage();
+    const Result<void> opened = store.openList(GBK("示例表单") + "2");
+    EXPECT_TRUE(opened) << opened.error();
 
     EXPECT_EQ(current.name, GBK("示例表单") + "2");
     ASSERT_EQ(current.fields.size(), 12u);
@@ -113,15 +131,16 @@ TEST_F(ListStoreTest, FieldTypesDecideTheColumns) {
                  {3, ColumnType::Text, 80},      {4, ColumnType::Text, 55},
                  {5, ColumnType::Text, 20},      {6, ColumnType::Text, 30},
                  {8, ColumnType::LongText, 5000}};
-    ASSERT_TRUE(tables.addBlankRecord());
+    const std::vector<ColumnDefinition>& columns = records().columns();
     for (const auto& c : cases) {
-        EXPECT_EQ(tables.fieldType(c.column), c.type) << c.column;
-        ASSERT_TRUE(tables.write(c.column, std::string(5000, 'x')));
-        EXPECT_EQ(store.fieldValueText(c.column).size(), c.keptBytes) << c.column;
+        EXPECT_EQ(columns[c.column - 1].type, c.type) << c.column;
+        const int32_t bookmark = addRecord(c.column, std::string(5000, 'x'));
+        ASSERT_NE(bookmark, 0);
+        EXPECT_EQ(store.fieldValueText(bookmark, c.column).size(), c.keptBytes) << c.column;
     }
-    EXPECT_EQ(tables.fieldType(7), ColumnType::Integer);
-    EXPECT_FALSE(tables.write(7, std::string("12")));
-    EXPECT_EQ(store.fieldValueText(7), "0");
+    EXPECT_EQ(columns[6].type, ColumnType::Integer);
+    EXPECT_EQ(addRecord(7, std::string("12")), 0);
+    EXPECT_EQ(store.fieldValueText(addRecord(1, std::string()), 7), "0");
 }
 
 TEST_F(ListStoreTest, AFormTheTableRefusesCreatesNothing) {
@@ -172,7 +191,7 @@ TEST_F(ListStoreTest, NamesThatWouldLeaveTheDataFolderOrNameNoFileAreRefused) {
     EXPECT_EQ(filesOnDisk(), before);
     EXPECT_EQ(TempDir::read(diskPath(runDirectory + "/victim.edb")), "not a list");
     // The refused rename left the list open as it was.
-    EXPECT_TRUE(tables.isOpen(store.listTablePath("good")));
+    EXPECT_TRUE(store.table("good"));
 }
 
 TEST_F(ListStoreTest, NamesWithAnEqualsSignAreRefusedSoThatTwoDefinitionsNeverShareAKey) {
@@ -196,11 +215,10 @@ TEST_F(ListStoreTest, ANameAsLongAsAllowedKeepsEveryFileTheTableWritesWithinTheF
     FieldSpec text{"t", FieldType::Text, 10, 0, false}, note{"l", FieldType::LongText, 0, 0, false};
     ASSERT_TRUE(store.createList(formOf(name, {text, note})));
     ASSERT_TRUE(store.openList(name));
-    RecordBatch batch(tables);
-    ASSERT_TRUE(tables.addBlankRecord());
-    ASSERT_TRUE(tables.write(1, std::string("a")));
-    ASSERT_TRUE(tables.write(2, std::string(5000, 'z')));
-    EXPECT_TRUE(batch.commit()) << tables.lastErrorMessage();
+    Transaction batch(records());
+    ASSERT_TRUE(records().insert({std::string("a"), std::string(5000, 'z')}));
+    const Result<void> committed = batch.commit();
+    EXPECT_TRUE(committed) << committed.error();
 }
 
 TEST_F(ListStoreTest, ACreateFromAFormWhoseNameCannotBeStoredSaysWhyAndLeavesNoFile) {
@@ -271,9 +289,9 @@ TEST_F(ListStoreTest, AListWhoseFilesAreLinksIsNotOpened) {
     fs::create_symlink(other + "-elsewhere.edt", other + ".edt");
     for (const char* name : {"real", "other"}) {
         SCOPED_TRACE(name);
-        EXPECT_FALSE(store.openList(name));
-        EXPECT_NE(tables.lastErrorMessage().find(GBK("是符号链接")), std::string::npos)
-            << tables.lastErrorMessage();
+        const Result<void> opened = store.openList(name);
+        EXPECT_FALSE(opened);
+        EXPECT_NE(opened.error().find(GBK("是符号链接")), std::string::npos) << opened.error();
     }
 }
 
@@ -293,17 +311,21 @@ TEST_F(ListStoreTest, AListsFilesAndFolderArePrivateWhateverTheUmask) {
     EXPECT_EQ(mode(dataFile(GBK("示例表单") + ".edt")), 0600u);
 }
 
-TEST_F(ListStoreTest, SelectingAListTwiceOnlyMakesItCurrentAgain) {
+TEST_F(ListStoreTest, SelectingAListTwiceKeepsTheTableItHasOpen) {
     FieldSpec a{"a", FieldType::Text, 10, 0, false}, b{"b", FieldType::Text, 10, 0, false};
     ASSERT_TRUE(store.createList(formOf("A", {a})));
     ASSERT_TRUE(store.createList(formOf("B", {b})));
     ASSERT_TRUE(store.openList("A"));
     ASSERT_TRUE(store.openList("B"));
-    EXPECT_EQ(tables.fieldName(1), "b");
-    EXPECT_TRUE(store.openList("A"));  // an open under the same alias would fail
-    EXPECT_EQ(tables.fieldName(1), "a");
-    EXPECT_FALSE(store.openList("missing"));
-    EXPECT_FALSE(tables.lastErrorMessage().empty());
+    TableFile* first = store.table("A");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(store.table("B")->columns()[0].name, "b");
+    EXPECT_TRUE(store.openList("A"));  // a second open of the file would fail
+    EXPECT_EQ(store.table("A"), first);
+    EXPECT_EQ(first->columns()[0].name, "a");
+    const Result<void> missing = store.openList("missing");
+    EXPECT_FALSE(missing);
+    EXPECT_FALSE(missing.error().empty());
 }
 
 TEST_F(ListStoreTest, RenamingMovesBothFilesAndNeverReplacesAnotherList) {
@@ -311,21 +333,23 @@ TEST_F(ListStoreTest, RenamingMovesBothFilesAndNeverReplacesAnotherList) {
     ASSERT_TRUE(store.createList(formOf("A", {memo})));
     ASSERT_TRUE(store.createList(formOf("B", {memo})));
     ASSERT_TRUE(store.openList("A"));
-    ASSERT_TRUE(tables.addBlankRecord());
-    ASSERT_TRUE(tables.write(1, std::string("in A")));
+    current.name = "A";
+    const int32_t inA = addRecord(1, std::string("in A"));
+    ASSERT_NE(inA, 0);
 
     EXPECT_FALSE(store.renameListFiles("A", "B"));
     EXPECT_TRUE(exists(store.listTablePath("A")));
-    EXPECT_FALSE(tables.isOpen(store.listTablePath("A")));  // closed until selected again
+    EXPECT_FALSE(store.table("A"));  // closed until selected again
     ASSERT_TRUE(store.openList("B"));
-    EXPECT_EQ(tables.recordCount(), 0);
+    EXPECT_EQ(recordCountOf(*store.table("B")), 0);
 
     EXPECT_TRUE(store.renameListFiles("A", GBK("改名")));
     EXPECT_FALSE(exists(store.listTablePath("A")));
     EXPECT_FALSE(exists(dataFile("A.edt")));
-    ASSERT_TRUE(store.openList(GBK("改名"))) << tables.lastErrorMessage();
-    ASSERT_TRUE(tables.goTo(1));
-    EXPECT_EQ(store.fieldValueText(1), "in A");
+    const Result<void> opened = store.openList(GBK("改名"));
+    ASSERT_TRUE(opened) << opened.error();
+    current.name = GBK("改名");
+    EXPECT_EQ(store.fieldValueText(inA, 1), "in A");
 }
 
 TEST_F(ListStoreTest, DeletingRemovesBothFilesOpenOrNot) {
@@ -337,7 +361,7 @@ TEST_F(ListStoreTest, DeletingRemovesBothFilesOpenOrNot) {
         store.deleteListFiles(name);
         EXPECT_FALSE(exists(store.listTablePath(name))) << name;
         EXPECT_FALSE(exists(dataFile(std::string(name) + ".edt"))) << name;
-        EXPECT_FALSE(tables.isOpen(store.listTablePath(name))) << name;
+        EXPECT_FALSE(store.table(name)) << name;
     }
 }
 
@@ -346,16 +370,9 @@ TEST_F(ListStoreTest, RemovingRecordsPurgesThemInOneBatchOrKeepsThemAll) {
     ASSERT_TRUE(store.createList(formOf("L", {field})));
     ASSERT_TRUE(store.openList("L"));
     std::vector<int32_t> bookmarks;
-    for (const char* text : {"r1", "r2", "r3", "r4"}) {
-        ASSERT_TRUE(tables.addBlankRecord());
-        ASSERT_TRUE(tables.write(1, std::string(text)));
-        bookmarks.push_back(tables.bookmark());
-    }
-    auto texts = [&] {
-        std::vector<std::string> all;
-        for (int n = 1; tables.goTo(n); ++n) all.push_back(store.fieldValueText(1));
-        return all;
-    };
+    for (const char* text : {"r1", "r2", "r3", "r4"})
+        bookmarks.push_back(addRecord(1, std::string(text)));
+    auto texts = [&] { return firstColumnTexts(); };
 
     // A reader outside holds the file: nothing is removed, the failure is there to show.
     {
@@ -377,7 +394,7 @@ TEST_F(ListStoreTest, RemovingRecordsPurgesThemInOneBatchOrKeepsThemAll) {
                                     [&](size_t i) { reported.push_back(i); }));
     EXPECT_EQ(reported, (std::vector<size_t>{0, 2}));
     EXPECT_EQ(texts(), (std::vector<std::string>{"r1", "r3"}));
-    EXPECT_EQ(tables.recordCount(), 2);  // purged, not only marked
+    EXPECT_EQ(recordCountOf(records()), 2);  // purged, not only marked
 }
 
 // The marks and the purge are one batch: a purge the table refuses takes back the marks too.
@@ -386,20 +403,15 @@ TEST_F(ListStoreTest, APurgeTheTableRefusesKeepsEveryRecord) {
     ASSERT_TRUE(store.createList(formOf("L", {field})));
     ASSERT_TRUE(store.openList("L"));
     std::vector<int32_t> bookmarks;
-    for (const char* text : {"r1", "r2", "r3"}) {
-        ASSERT_TRUE(tables.addBlankRecord());
-        ASSERT_TRUE(tables.write(1, std::string(text)));
-        bookmarks.push_back(tables.bookmark());
-    }
+    for (const char* text : {"r1", "r2", "r3"})
+        bookmarks.push_back(addRecord(1, std::string(text)));
     store.closeList("L");
     ASSERT_EQ(refuseRecordChanges(diskPath(store.listTablePath("L")), "DELETE"), "");
     ASSERT_TRUE(store.openList("L"));
     const Result<void> removed = store.removeRecords({bookmarks[0], bookmarks[2]}, [](size_t) {});
     EXPECT_FALSE(removed);
     EXPECT_NE(removed.error().find("refused"), std::string::npos) << removed.error();
-    std::vector<std::string> texts;
-    for (int n = 1; tables.goTo(n); ++n) texts.push_back(store.fieldValueText(1));
-    EXPECT_EQ(texts, (std::vector<std::string>{"r1", "r2", "r3"}));
+    EXPECT_EQ(firstColumnTexts(), (std::vector<std::string>{"r1", "r2", "r3"}));
 }
 
 TEST_F(ListStoreTest, DefinitionsLoadFromTheSettings) {
@@ -467,33 +479,34 @@ TEST_F(ListStoreTest, FieldsShowTheirDisplayTexts) {
         {8, std::string("a||b"), "a||b"},
     };
     // A load reads whole records at once, and must show each column as a single read does.
-    auto recordShows = [&] {
+    auto recordShows = [&](int32_t bookmark) {
         std::vector<std::string_view> views;
         std::vector<std::string> scratch, shown;
-        EXPECT_TRUE(store.table()->scanBookmarks({tables.bookmark()}, [&](const ScannedRecord& r) {
+        EXPECT_TRUE(store.table()->scanBookmarks({bookmark}, [&](const ScannedRecord& r) {
             store.recordDisplayViews(r, views, scratch);
             shown.assign(views.begin(), views.end());
             return true;
         }));
         return shown;
     };
+    std::vector<int32_t> bookmarks;
     for (const auto& c : cases) {
-        ASSERT_TRUE(tables.addBlankRecord());
-        ASSERT_TRUE(tables.write(c.column, c.stored)) << c.column;
-        EXPECT_EQ(store.fieldDisplayText(c.column), c.shown) << c.column;
-        std::vector<std::string> shown = recordShows();
+        const int32_t bookmark = addRecord(c.column, c.stored);
+        ASSERT_NE(bookmark, 0) << c.column;
+        bookmarks.push_back(bookmark);
+        EXPECT_EQ(store.fieldDisplayText(bookmark, c.column), c.shown) << c.column;
+        std::vector<std::string> shown = recordShows(bookmark);
         ASSERT_EQ(shown.size(), fields.size());
         for (int column = 1; column <= static_cast<int>(fields.size()); ++column)
-            EXPECT_EQ(shown[column - 1], store.fieldDisplayText(column)) << column;
+            EXPECT_EQ(shown[column - 1], store.fieldDisplayText(bookmark, column)) << column;
         EXPECT_EQ(shown[c.column - 1], c.shown) << c.column;
     }
     // A column the definition lacks shows its text form; the stored value keeps every part.
     current.fields.resize(1);
-    ASSERT_TRUE(tables.goTo(4));
-    EXPECT_EQ(store.fieldDisplayText(2), "user||pw||host");
-    EXPECT_EQ(store.fieldValueText(2), "user||pw||host");
-    EXPECT_EQ(store.fieldDisplayText(99), "");
-    EXPECT_EQ(recordShows()[1], "user||pw||host");
+    EXPECT_EQ(store.fieldDisplayText(bookmarks[3], 2), "user||pw||host");
+    EXPECT_EQ(store.fieldValueText(bookmarks[3], 2), "user||pw||host");
+    EXPECT_EQ(store.fieldDisplayText(bookmarks[3], 99), "");
+    EXPECT_EQ(recordShows(bookmarks[3])[1], "user||pw||host");
 }
 
 TEST_F(ListStoreTest, TheGridSeesTheOpenListsFieldsAndStoredValues) {
@@ -508,11 +521,8 @@ TEST_F(ListStoreTest, TheGridSeesTheOpenListsFieldsAndStoredValues) {
     EXPECT_FALSE(fields.isKeyField(0));
 
     std::vector<int32_t> bookmarks;
-    for (const char* link : {"one||http://one.example/", "two||http://two.example/"}) {
-        ASSERT_TRUE(tables.addBlankRecord());
-        ASSERT_TRUE(tables.write(5, std::string(link)));
-        bookmarks.push_back(tables.bookmark());
-    }
+    for (const char* link : {"one||http://one.example/", "two||http://two.example/"})
+        bookmarks.push_back(addRecord(5, std::string(link)));
     EXPECT_EQ(fields.storedValue(bookmarks[0], 5), "one||http://one.example/");
     EXPECT_EQ(fields.storedValue(bookmarks[1], 5), "two||http://two.example/");
     EXPECT_EQ(fields.storedValue(bookmarks[1] + 1, 5), "");

@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <iterator>
 
 #include "fields/FieldText.h"
 #include "lists/ListTreeController.h"
 #include "platform/Files.h"
 #include "platform/TextCodec.h"
-#include "platform/sqlite/SqliteRecordTable.h"
+#include "platform/sqlite/SqliteRecordTables.h"
 #include "settings/SettingsStore.h"
 #include "support/FakeListGrid.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TableRecords.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -50,12 +50,8 @@ class ListTreeControllerTest : public ::testing::Test {
         EXPECT_EQ(created, name);
         EXPECT_TRUE(store.openList(name));
         {
-            RecordBatch batch(tables);
-            for (const auto& [key, title] : records) {
-                tables.addBlankRecord();
-                tables.write(1, key);
-                tables.write(2, title);
-            }
+            Transaction batch(*store.table(name));
+            for (const auto& [key, title] : records) addRecord(name, key, title);
             EXPECT_TRUE(batch.commit());
         }
         store.saveListState(ListStateParts::Definition);
@@ -63,9 +59,18 @@ class ListTreeControllerTest : public ::testing::Test {
         return indexOfText(name);
     }
 
+    // Adds a record (平台, 名称) to the open list; its bookmark.
+    int32_t addRecord(const std::string& list, const std::string& key,
+                      const std::string& title = "") {
+        Result<int32_t> added = store.table(list)->insert({key, title});
+        EXPECT_TRUE(added) << added.error();
+        return added ? added.value() : 0;
+    }
+
+    // The bookmark of the current list's record n (from 1) in file order.
     int32_t bookmarkOf(int recordNumber) {
-        tables.goTo(recordNumber);
-        return tables.bookmark();
+        const std::vector<int32_t> bookmarks = bookmarksOf(*store.table());
+        return recordNumber <= static_cast<int>(bookmarks.size()) ? bookmarks[recordNumber - 1] : 0;
     }
 
     // Texts of the children of the node at index, in order.
@@ -82,7 +87,7 @@ class ListTreeControllerTest : public ::testing::Test {
     }
 
     TempDir dir;
-    SqliteRecordTable tables{200ms};
+    SqliteRecordTables tables{200ms};
     SettingsStore settings;
     ScriptedDialogs dialogs;
     CurrentList current;
@@ -168,8 +173,7 @@ TEST_F(ListTreeControllerTest, OnlyAnotherListsSelectionAddsValuesAndNeverTwice)
     EXPECT_EQ(childTexts(a + 1), std::vector<std::string>{"x"});
     // ...but a showing after another list's adds it and the values new since, after the known.
     ASSERT_TRUE(store.openList("A"));
-    tables.addBlankRecord();
-    tables.write(1, std::string("w"));
+    addRecord("A", "w");
     tree.select(b);
     EXPECT_EQ(childTexts(b + 1), std::vector<std::string>{"q"});
     tree.select(a);
@@ -183,8 +187,7 @@ TEST_F(ListTreeControllerTest, AListThatTakesTheIndexOfADeletedOneIsShownAsAnoth
     tree.select(b);
     tree.select(a);
     ASSERT_TRUE(store.openList("B"));
-    tables.addBlankRecord();
-    tables.write(1, std::string("r"));
+    addRecord("B", "r");
     // The list shown is deleted, and the one after it moves to its index, as the toolbar does.
     store.deleteListFiles("A");
     tree.deleteItem(a);
@@ -192,10 +195,8 @@ TEST_F(ListTreeControllerTest, AListThatTakesTheIndexOfADeletedOneIsShownAsAnoth
     EXPECT_EQ(current.name, "B");
     EXPECT_EQ(childTexts(a + 1), (std::vector<std::string>{"q", "r"}));
     // The values known are B's, not A's.
-    tables.addBlankRecord();
-    tables.write(1, std::string("x"));
     std::vector<std::string> texts;
-    controller.showRecord(tables.bookmark(), texts);
+    controller.showRecord(addRecord("B", "x"), texts);
     EXPECT_EQ(childTexts(a + 1), (std::vector<std::string>{"q", "r", "x"}));
 }
 
@@ -224,7 +225,7 @@ TEST_F(ListTreeControllerTest, AListThatDoesNotOpenShowsTheMessageAndAnEmptyGrid
     tree.select(c);
     ASSERT_EQ(dialogs.shown().size(), 1u);
     EXPECT_FALSE(dialogs.shown()[0].title.empty());
-    EXPECT_EQ(dialogs.shown()[0].title, tables.lastErrorMessage());
+    EXPECT_EQ(dialogs.shown()[0].title, tables.open(store.listTablePath("C")).error());
     EXPECT_TRUE(grid.rows.empty());
     EXPECT_TRUE(grid.columns.empty());
     EXPECT_FALSE(grid.repaintPending);  // A's rows are not left on the screen
@@ -280,11 +281,8 @@ TEST_F(ListTreeControllerTest, RebuildingKeepsTheValuesOfTheRemainingRecords) {
     addList("B", {{"q", "b1"}});
     tree.select(a);
     ASSERT_EQ(childTexts(a + 1), (std::vector<std::string>{"x", "y", "z"}));
-    for (int r : {4, 2}) {
-        ASSERT_TRUE(tables.goTo(r));
-        ASSERT_TRUE(tables.deleteRecord());
-    }
-    ASSERT_TRUE(tables.purgeDeleted());
+    for (int r : {4, 2}) ASSERT_TRUE(store.table()->remove(bookmarkOf(r)));
+    ASSERT_TRUE(store.table()->purgeDeleted());
     controller.rebuildValueNodes();
     EXPECT_EQ(childTexts(a + 1), (std::vector<std::string>{"x", "z"}));
     EXPECT_EQ(tree.item(a + 1).text, kKey);
@@ -296,12 +294,10 @@ TEST_F(ListTreeControllerTest, RebuildingKeepsTheValuesOfTheRemainingRecords) {
 TEST_F(ListTreeControllerTest, ARecordCanReplaceItsRow) {
     int a = addList("A", {{"x", "a1"}, {"y", "a2"}});
     tree.select(a);
-    ASSERT_TRUE(tables.goTo(1));
-    const int32_t first = tables.bookmark();
-    ASSERT_TRUE(tables.goTo(2));
-    ASSERT_TRUE(tables.write(1, std::string("v")));
+    const int32_t first = bookmarkOf(1), second = bookmarkOf(2);
+    ASSERT_TRUE(store.table()->update(second, {{1, std::string("v")}}));
     std::vector<std::string> texts;
-    controller.showRecord(tables.bookmark(), texts, {.replaceRow = 2});
+    controller.showRecord(second, texts, {.replaceRow = 2});
     EXPECT_EQ(grid.firstCells(), (std::vector<std::string>{"x", "v"}));
     EXPECT_EQ(childTexts(a + 1), (std::vector<std::string>{"x", "y", "v"}));
     controller.showRecord(first, texts, {.addKeyValues = false});
@@ -316,39 +312,14 @@ TEST_F(ListTreeControllerTest, ARecordShownInsideAnEntryBatchLeavesTheBatchWhole
     std::vector<std::string> texts;
     {
         // An entered record that the shown value filters out: its own batch must still commit.
-        RecordBatch batch(tables);
-        ASSERT_TRUE(tables.addBlankRecord());
-        ASSERT_TRUE(tables.write(1, std::string("z")));
-        controller.showRecord(tables.bookmark(), texts);
+        Transaction batch(*store.table());
+        controller.showRecord(addRecord("A", "z"), texts);
         EXPECT_TRUE(batch.commit());
     }
     EXPECT_EQ(grid.firstCells(), (std::vector<std::string>{"x"}));
     EXPECT_EQ(childTexts(a + 1), (std::vector<std::string>{"x", "y", "z"}));
     tree.select(a);
     EXPECT_EQ(grid.firstCells(), (std::vector<std::string>{"x", "y", "z"}));
-}
-
-TEST_F(ListTreeControllerTest, NoOtherThreadMovesTheRecordWhileItIsShown) {
-    int a = addList("A", {{"x", "a1"}, {"y", "a2"}});
-    tree.select(a);
-    const int32_t first = bookmarkOf(1);
-    std::future<void> worker;
-    grid.onColumnCount = [&] {
-        if (worker.valid()) return;
-        // A check's worker goes to another record of the table meanwhile.
-        worker = std::async(std::launch::async, [&] {
-            RecordHold hold(tables);
-            tables.goToBookmark(first);
-        });
-        worker.wait_for(200ms);
-    };
-    std::vector<std::string> texts;
-    controller.showRecord(bookmarkOf(2), texts, {.addKeyValues = false});
-    grid.onColumnCount = nullptr;
-    worker.wait();
-    ASSERT_EQ(grid.rows.size(), 3u);
-    EXPECT_EQ(grid.rows[2].cells[0], "y");
-    EXPECT_EQ(grid.rows[2].bookmark, bookmarkOf(2));
 }
 
 TEST_F(ListTreeControllerTest, ColumnWidthModeFollowsTheToggle) {
@@ -380,7 +351,7 @@ TEST_F(ListTreeControllerTest, OnlyListNodesAreRenamedAndNeverOntoAnotherList) {
           GBK("[主界面]"), std::string("x\r\ny")}) {
         EXPECT_FALSE(controller.finishRename(refused)) << refused;
         EXPECT_EQ(tree.item(a).text, "A");
-        EXPECT_TRUE(tables.isOpen(store.listTablePath("A"))) << refused;
+        EXPECT_TRUE(store.table("A")) << refused;
     }
     EXPECT_TRUE(fs::exists(diskPath(store.listTablePath("B"))));
 
@@ -388,7 +359,7 @@ TEST_F(ListTreeControllerTest, OnlyListNodesAreRenamedAndNeverOntoAnotherList) {
     EXPECT_EQ(tree.item(a).text, GBK("新名"));
     EXPECT_EQ(current.name, GBK("新名"));
     EXPECT_FALSE(fs::exists(diskPath(store.listTablePath("A"))));
-    EXPECT_EQ(tables.recordCount(), 1);
+    EXPECT_EQ(recordCountOf(*store.table()), 1);
     settings.selectSection(GBK("使用表单库"));
     EXPECT_EQ(settings.readText("A"), "");
     EXPECT_FALSE(settings.readText(GBK("新名")).empty());
@@ -434,7 +405,7 @@ TEST_F(ListTreeControllerTest, ASelectionDuringARenameLeavesTheOtherListShownAnd
     EXPECT_EQ(indexOfText("A"), -1);
     // B stays the list shown, current and open for writing.
     EXPECT_EQ(current.name, "B");
-    EXPECT_EQ(tables.recordCount(), 2);
+    EXPECT_EQ(recordCountOf(*store.table()), 2);
     EXPECT_EQ(grid.firstCells(), (std::vector<std::string>{"q", "r"}));
     tree.select(renamed);
     EXPECT_EQ(grid.firstCells(), std::vector<std::string>{"x"});
@@ -620,11 +591,9 @@ TEST_F(ListTreeControllerTest, ARecordEnteredDuringALoadIsShownOnce) {
     onYield = [&] {
         if (yields != 10) return;
         // The entry panel adds a record and shows it.
-        RecordBatch batch(tables);
-        tables.addBlankRecord();
-        tables.write(1, std::string("new"));
+        Transaction batch(*store.table());
         std::vector<std::string> texts;
-        controller.showRecord(tables.bookmark(), texts);
+        controller.showRecord(addRecord("A", "new"), texts);
         EXPECT_TRUE(batch.commit());
     };
     tree.select(a);

@@ -4,8 +4,9 @@
 #include <random>
 #include <set>
 
-#include "platform/sqlite/SqliteRecordTable.h"
+#include "platform/sqlite/SqliteRecordTables.h"
 #include "support/KilledWriter.h"
+#include "support/TableRecords.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -13,13 +14,15 @@ namespace {
 TEST(RecordTableKill, EveryCommittedBatchSurvivesAKillAndNoneIsHalfWritten) {
     TempDir folder;
     std::string path = folder.path() + "/killed.edb";
+    SqliteRecordTables tables;
     {
-        SqliteRecordTable table;
-        ASSERT_TRUE(table.create(path, {{"text", ColumnType::Text, 20},
-                                        {"k", ColumnType::Integer, 0},
-                                        {"memo", ColumnType::LongText, 0}}));
-        ASSERT_TRUE(table.open(path, "t"));
-        ASSERT_TRUE(table.addBlankRecord());  // record 1 counts the batches
+        const std::vector<ColumnDefinition> columns = {{"text", ColumnType::Text, 20},
+                                                       {"k", ColumnType::Integer, 0},
+                                                       {"memo", ColumnType::LongText, 0}};
+        ASSERT_TRUE(tables.create(path, columns));
+        Result<std::unique_ptr<TableFile>> opened = tables.open(path);
+        ASSERT_TRUE(opened);
+        ASSERT_TRUE(opened.value()->insert(emptyRecord(columns)));  // record 1 counts the batches
     }
     std::mt19937 random(12345);
     std::set<int> reported;
@@ -27,17 +30,20 @@ TEST(RecordTableKill, EveryCommittedBatchSurvivesAKillAndNoneIsHalfWritten) {
         auto now = runAndKill("batch_writer", {path}, std::chrono::milliseconds(random() % 200));
         reported.insert(now.begin(), now.end());
 
-        SqliteRecordTable table;
-        ASSERT_TRUE(table.open(path, "t")) << "round " << round << ": " << table.lastErrorMessage();
-        ASSERT_TRUE(table.goTo(1));
-        RecordValue value;
-        ASSERT_TRUE(table.read(2, value));
-        int counter = std::get<int32_t>(value);
+        Result<std::unique_ptr<TableFile>> opened = tables.open(path);
+        ASSERT_TRUE(opened) << "round " << round << ": " << opened.error();
+        TableFile& table = *opened.value();
+        const std::vector<int32_t> bookmarks = bookmarksOf(table);
+        ASSERT_FALSE(bookmarks.empty());
+        Result<Record> first = table.read(bookmarks[0]);
+        ASSERT_TRUE(first) << first.error();
+        int counter = std::get<int32_t>(first.value()[1]);
         std::map<int, int> partsOfBatch;
-        for (int r = 2; r <= table.recordCount(); ++r) {
-            ASSERT_TRUE(table.goTo(r));
-            RecordValue text, k, memo;
-            ASSERT_TRUE(table.read(1, text) && table.read(2, k) && table.read(3, memo));
+        for (int r = 2; r <= static_cast<int>(bookmarks.size()); ++r) {
+            Result<Record> record = table.read(bookmarks[r - 1]);
+            ASSERT_TRUE(record) << record.error();
+            const RecordValue &text = record.value()[0], &k = record.value()[1],
+                              &memo = record.value()[2];
             int batch = std::get<int32_t>(k);
             int part = (r - 2) % 2 + 1;
             ASSERT_EQ(std::get<std::string>(text),

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <thread>
 
 #include "platform/TextCodec.h"
@@ -11,6 +13,7 @@
 #include "support/OutsideConnection.h"
 #include "support/TempDir.h"
 
+namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
@@ -92,6 +95,7 @@ TEST_F(TableFileTest, AValueGoesInAsItsColumnTakesItOrRefusesTheWholeRecord) {
         {2, std::string("1.5"), false, {}},
         {3, true, true, true},
         {3, int32_t{1}, false, {}},
+        {3, std::string("真"), false, {}},
         {4, march13, true, march13},
         {4, DateTime{2018, 2, 30, 0, 0, 0}, false, {}},
         {4, std::string("2018年3月13日"), false, {}},
@@ -458,6 +462,10 @@ TEST_F(TableFileTest, OthersMayReadAnOpenTableAndAReaderOpensBesideTheWriter) {
     Transaction transaction(*table);
     insertText(*table, "未提交");
 
+    OutsideConnection outside(gbkToUtf8(path("t")));
+    EXPECT_EQ(outside.count("SELECT count(*) FROM records"), 1);
+    EXPECT_EQ(outside.exec("PRAGMA busy_timeout=0; INSERT INTO records DEFAULT VALUES"),
+              SQLITE_BUSY);
     SqliteRecordTables otherWriter{100ms};
     Result<std::unique_ptr<TableFile>> second = otherWriter.open(path("t"));
     EXPECT_FALSE(second) << "a second writer got in";
@@ -483,17 +491,81 @@ TEST_F(TableFileTest, CreationRefusesBadColumnsAndNeverReplacesATable) {
     } cases[] = {
         {"no column", {}},
         {"same name twice", {{"a", ColumnType::Text, 10}, {"a", ColumnType::Integer, 0}}},
+        {"empty name", {{"", ColumnType::Text, 10}}},
         {"bar in name", {{"a|b", ColumnType::Text, 10}}},
+        {"line break in name", {{"a\nb", ColumnType::Text, 10}}},
     };
     for (const auto& c : cases) {
         Result<void> created = tables.create(path("bad"), c.columns);
         EXPECT_FALSE(created) << c.what;
         EXPECT_FALSE(created.error().empty()) << c.what;
-        EXPECT_FALSE(std::filesystem::exists(path("bad"))) << c.what;
+        EXPECT_FALSE(fs::exists(path("bad"))) << c.what;
+        EXPECT_FALSE(fs::exists(companion("bad"))) << c.what;
     }
-    EXPECT_TRUE(tables.create(path("t"), {{kDong, ColumnType::Text, 10}}));
+    // A character whose second byte is "|" is not a bar.
+    auto table = createAndOpen("t", {{kDong, ColumnType::Text, 10}});
+    ASSERT_TRUE(table);
+    EXPECT_TRUE(fs::exists(path("t")) && fs::exists(companion("t")));
+    insertText(*table, "kept");
+    table.reset();
     EXPECT_FALSE(tables.create(path("t"), {{"b", ColumnType::Text, 10}}));
-    EXPECT_FALSE(tables.open(path("missing")));
+    table = open("t");
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->columns()[0].name, kDong);
+    EXPECT_EQ(texts(*table), std::vector<std::string>{"kept"});
+
+    // A companion without its table is left over, not a table: a new table replaces it.
+    std::ofstream(companion("stray")) << "left over";
+    EXPECT_TRUE(createAndOpen("stray", {{"a", ColumnType::LongText, 0}}));
+}
+
+TEST_F(TableFileTest, DamagedOrForeignFilesDoNotOpen) {
+    auto makeTable = [&](const std::string& name) {
+        ASSERT_TRUE(tables.create(path(name), {{"a", ColumnType::Text, 10}}));
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+    } cases[] = {
+        {"random",
+         [&] { std::ofstream(path("random")) << std::string(5000, '\x5A') << "\x01\xFE"; }},
+        {"empty", [&] { std::ofstream(path("empty")); }},
+        {"foreign",
+         [&] {
+             sqlite3* db = nullptr;
+             sqlite3_open(gbkToUtf8(path("foreign")).c_str(), &db);
+             sqlite3_exec(db, "CREATE TABLE x(y); INSERT INTO x VALUES(1);", nullptr, nullptr,
+                          nullptr);
+             sqlite3_close(db);
+             std::ofstream(companion("foreign"));
+         }},
+        {"missing companion",
+         [&] {
+             makeTable("missing companion");
+             fs::remove(companion("missing companion"));
+         }},
+        {"companion of another table",
+         [&] {
+             makeTable("companion of another table");
+             makeTable("other");
+             fs::copy_file(companion("other"), companion("companion of another table"),
+                           fs::copy_options::overwrite_existing);
+         }},
+        {"cut in half",
+         [&] {
+             makeTable("cut in half");
+             fs::resize_file(path("cut in half"), fs::file_size(path("cut in half")) / 2);
+         }},
+        {"missing", [] {}},
+    };
+    for (const auto& c : cases) {
+        c.damage();
+        if (std::string(c.name) != "missing companion" && !fs::exists(companion(c.name)))
+            std::ofstream(companion(c.name)) << "";
+        Result<std::unique_ptr<TableFile>> opened = tables.open(path(c.name));
+        EXPECT_FALSE(opened) << c.name;
+        EXPECT_FALSE(opened.error().empty()) << c.name;
+    }
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include "app/AppContext.h"
 #include "app/Startup.h"
 #include "platform/TextCodec.h"
-#include "platform/sqlite/SqliteRecordTable.h"
+#include "platform/sqlite/SqliteRecordTables.h"
 #include "support/FakeMainWindowView.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
@@ -17,7 +17,7 @@ class ToolbarCommandsTest : public testing::Test {
     ToolbarCommandsTest() : app(dir.path()) {
         openSettingsFile(app);
         prepareFormLibrary(app);
-        connectLists(app, std::make_unique<SqliteRecordTable>(), dialogs, {});
+        connectLists(app, std::make_unique<SqliteRecordTables>(), dialogs, {});
     }
     ToolbarCommands commands(ToolbarWork work = {}) {
         return ToolbarCommands(app, view, dialogs, std::move(work));

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/sqlite/SqliteRecordTable.h"
+#include "platform/sqlite/SqliteRecordTables.h"
 
 namespace {
 int flushes = 0;
@@ -29,18 +29,13 @@ extern "C" int fdatasync(int fd) {
 int main(int argc, char** argv) {
     if (argc != 2) return 2;
     const std::string folder = argv[1];
-    SqliteRecordTable table;
+    SqliteRecordTables tables;
     const std::string path = folder + "/ours.edb";
-    if (!table.create(path, {{"a", ColumnType::Text, 10}, {"b", ColumnType::Text, 30}}) ||
-        !table.open(path, "t"))
-        return 3;
+    if (!tables.create(path, {{"a", ColumnType::Text, 10}, {"b", ColumnType::Text, 30}})) return 3;
+    Result<std::unique_ptr<TableFile>> table = tables.open(path);
+    if (!table) return 3;
     flushes = 0;
-    {
-        RecordBatch batch(table);
-        if (!table.addBlankRecord() || !table.write(1, std::string("key")) ||
-            !table.write(2, std::string("value")) || !batch.commit())
-            return 4;
-    }
+    if (!table.value()->insert({std::string("key"), std::string("value")})) return 4;
     std::printf("ours %d\n", flushes);
 
     sqlite3* db = nullptr;

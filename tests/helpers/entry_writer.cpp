@@ -12,7 +12,7 @@
 #include "lists/ListTreeController.h"
 #include "platform/Dialogs.h"
 #include "platform/TextCodec.h"
-#include "platform/sqlite/SqliteRecordTable.h"
+#include "support/TableRecords.h"
 #include "support/TypedEntryView.h"
 #include "support/WriterHelper.h"
 
@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     TypedEntryView view;
     EntryPanel panel(app, dialogs, view);
     panel.buildEntryControls();
-    for (int k = app.lists->tables().recordCount() + 1;; ++k) {
+    for (int k = recordCountOf(*app.lists->table()) + 1;; ++k) {
         view.texts = {std::to_string(k) + "-" + std::to_string(k), std::to_string(k),
                       std::string(1000 + k % 500, static_cast<char>('a' + k % 26)), "",
                       "http://127.0.0.1/" + std::to_string(k)};

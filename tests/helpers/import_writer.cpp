@@ -11,9 +11,7 @@
 #include "lists/ListTreeController.h"
 #include "platform/Dialogs.h"
 #include "platform/Keys.h"
-#include "platform/RecordTable.h"
 #include "platform/TextCodec.h"
-#include "platform/sqlite/SqliteRecordTable.h"
 #include "support/WriterHelper.h"
 #include "transfer/Importer.h"
 

@@ -16,7 +16,7 @@
 #include "lists/ListTreeController.h"
 #include "platform/Dialogs.h"
 #include "platform/TextCodec.h"
-#include "platform/sqlite/SqliteRecordTable.h"
+#include "platform/sqlite/SqliteRecordTables.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     AppContext app(argv[1]);
     openSettingsFile(app);
     if (!app.settings.writable()) return 3;
-    connectLists(app, std::make_unique<SqliteRecordTable>(), dialogs, {});
+    connectLists(app, std::make_unique<SqliteRecordTables>(), dialogs, {});
     app.listTree->loadTreeFile();
     app.listTree->recoverListChanges();
     for (int i = std::atoi(argv[2]);; ++i) {
@@ -58,13 +58,7 @@ int main(int argc, char** argv) {
         if (!app.listTree->createList(form)) return 4;
         report(1, i);
         if (!app.lists->openList("c" + n)) return 4;
-        {
-            RecordBatch batch(*app.tables);
-            app.tables->addBlankRecord();
-            app.tables->write(1, "k" + n);
-            app.tables->write(2, "r" + n);
-            if (!batch.commit()) return 4;
-        }
+        if (!app.lists->table("c" + n)->insert({"k" + n, "r" + n})) return 4;
         report(2, i);
         const std::vector<int> lists = app.tree.children(-1);
         app.suppressTreeSelection = true;

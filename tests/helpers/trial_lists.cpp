@@ -10,23 +10,26 @@
 #include "app/qt/MainToolbar.h"
 #include "app/qt/MainWindow.h"
 #include "app/qt/Program.h"
-#include "platform/RecordTable.h"
+#include "lists/ListStore.h"
 #include "platform/TextCodec.h"
 
 namespace {
 
 // Fills the list shown last: platform values by turn, the link field with the addresses by turn.
-bool fill(RecordTable& table, int records, const std::string& localFile) {
+bool fill(ListStore& lists, int records, const std::string& localFile) {
     const std::string links[] = {"web||http://127.0.0.1/", "file||" + localFile, "name||notes.txt"};
-    RecordBatch batch(table);
+    TableFile* table = lists.table();
+    if (!table) return false;
+    Transaction batch(*table);
     for (int i = 0; i < records; ++i) {
-        if (!table.addBlankRecord()) return false;
-        table.write(1, GBK("平台") + std::string(1, static_cast<char>('a' + i % 3)));
-        table.write(2, "www.example" + std::to_string(i) + ".com");
-        table.write(5, links[i % 3]);
-        table.write(12, "note " + std::to_string(i) + std::string(i % 7 * 10, 'x'));
+        Record record = emptyRecord(table->columns());
+        record[0] = GBK("平台") + std::string(1, static_cast<char>('a' + i % 3));
+        record[1] = "www.example" + std::to_string(i) + ".com";
+        record[4] = links[i % 3];
+        record[11] = "note " + std::to_string(i) + std::string(i % 7 * 10, 'x');
+        if (!table->insert(record)) return false;
     }
-    return batch.commit();
+    return batch.commit().ok();
 }
 
 }  // namespace
@@ -36,11 +39,11 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     Program program;
     if (!program.start(argv[1])) return 3;
-    RecordTable& table = *program.context()->tables;
+    ListStore& lists = *program.context()->lists;
     program.window()->toolbar()->click(ToolbarButton::NewList);
-    if (!fill(table, 300, argv[2])) return 4;
+    if (!fill(lists, 300, argv[2])) return 4;
     program.window()->toolbar()->click(ToolbarButton::NewList);
-    if (!fill(table, 3, argv[2])) return 4;
+    if (!fill(lists, 3, argv[2])) return 4;
     program.window()->close();
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "platform/TextCodec.h"
 #include "platform/qt/Fonts.h"
 #include "support/ProgramUnderTest.h"
+#include "support/TableRecords.h"
 
 class AutoWidthTest : public QObject {
     Q_OBJECT
@@ -23,13 +24,17 @@ class AutoWidthTest : public QObject {
             {"db", "1", "mmmmmmmmmmmmmmmmmmmmmmmm"},
             {utf8ToGbk("服务器"), "web01.example.com", utf8ToGbk("机房A-WW-02")},
         };
-        RecordTable& table = *program.context().tables;
-        table.beginBatch();
-        for (const auto& row : rows) {
-            table.addBlankRecord();
-            for (size_t f = 0; f < row.size(); ++f) table.write(static_cast<int>(f) + 1, row[f]);
+        {
+            TableFile& table = *program.context().lists->table();
+            Transaction batch(table);
+            for (const auto& row : rows) {
+                std::vector<ColumnChange> changes;
+                for (size_t f = 0; f < row.size(); ++f)
+                    changes.push_back({static_cast<int>(f) + 1, row[f]});
+                QVERIFY(insertChanges(table, changes));
+            }
+            QVERIFY(batch.commit());
         }
-        QVERIFY(table.commitBatch());
         program.context().treeNavigation.lastOpenedListNode = TreeNavigation::kReloadList;
         program.tree().select(-1);
         program.tree().select(0);

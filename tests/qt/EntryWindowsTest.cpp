@@ -21,6 +21,7 @@
 #include "platform/TextCodec.h"
 #include "platform/qt/QtCanvas.h"
 #include "support/ProgramUnderTest.h"
+#include "support/TableRecords.h"
 
 #define CHECK_DIALOGS(program)                       \
     QVERIFY2((program).dialogs.problems().isEmpty(), \
@@ -68,10 +69,9 @@ QRect rect(int x, int y, int w, int h) {
 }
 
 std::string stored(ProgramUnderTest& program, int record, int field) {
-    RecordTable& table = *program.context().tables;
-    RecordHold hold(table);
-    table.goTo(record);
-    return program.context().lists->fieldValueText(field);
+    const std::vector<int32_t> bookmarks = bookmarksOf(*program.context().lists->table());
+    if (record > static_cast<int>(bookmarks.size())) return {};
+    return program.context().lists->fieldValueText(bookmarks[record - 1], field);
 }
 
 }  // namespace
@@ -285,12 +285,12 @@ class EntryWindowsTest : public QObject {
             GBK("【日】不是有效的日期时间（例如 2024-3-13 或 2024-3-13 10:05），请改正后再试！"),
             MessageIcon::Exclamation);
         QTest::mouseClick(panel->enterButton(), Qt::LeftButton);
-        QCOMPARE(program.context().tables->recordCount(), 0);
+        QCOMPARE(recordCountOf(*program.context().lists->table()), 0);
         QCOMPARE(box(0)->text(), q("x一二"));
         QCOMPARE(box(3)->text(), q("2024-13-45"));
         box(3)->setText(q("2024-3-13"));
         QTest::mouseClick(panel->enterButton(), Qt::LeftButton);
-        QCOMPARE(program.context().tables->recordCount(), 1);
+        QCOMPARE(recordCountOf(*program.context().lists->table()), 1);
         QCOMPARE(stored(program, 1, 1), utf8ToGbk("x一二"));
         QCOMPARE(stored(program, 1, 4), utf8ToGbk("2024年3月13日"));
         CHECK_DIALOGS(program);

@@ -18,6 +18,7 @@
 #include "support/DropFiles.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/ProgramUnderTest.h"
+#include "support/TableRecords.h"
 
 using namespace std::chrono_literals;
 
@@ -62,14 +63,15 @@ class FieldCheckWindowTest : public QObject {
         ProgramUnderTest program;
         program.start();
         program.window().toolbar()->click(ToolbarButton::NewList);
-        RecordTable& table = *program.context().tables;
-        table.beginBatch();
-        for (int r = 1; r <= 8; ++r) {
-            table.addBlankRecord();
-            table.write(1, std::string("p"));
-            table.write(kIpField, host + (r == 1 ? "/moved" : "/" + std::to_string(r)));
+        TableFile& table = *program.context().lists->table();
+        {
+            Transaction batch(table);
+            for (int r = 1; r <= 8; ++r)
+                QVERIFY(insertChanges(
+                    table, {{1, std::string("p")},
+                            {kIpField, host + (r == 1 ? "/moved" : "/" + std::to_string(r))}}));
+            QVERIFY(batch.commit());
         }
-        QVERIFY(table.commitBatch());
         program.context().treeNavigation.lastOpenedListNode = TreeNavigation::kReloadList;
         program.tree().select(-1);
         program.tree().select(0);
@@ -126,7 +128,7 @@ class FieldCheckWindowTest : public QObject {
         QVERIFY(program.window().treeView()->isEnabled());
         QVERIFY(!program.context().checkRunning);
         QCOMPARE(program.grid().firstSelectedRow(), -1);  // 全选记录 was refused
-        QCOMPARE(table.recordCount(), 8);                 // and so were 录入, 修改 and the drop
+        QCOMPARE(recordCountOf(table), 8);                // and so were 录入, 修改 and the drop
         CHECK_DIALOGS(program);
 
         auto statuses = [&] {
@@ -154,14 +156,14 @@ class FieldCheckWindowTest : public QObject {
         program.start();
         MainWindow& window = program.window();
         window.toolbar()->click(ToolbarButton::NewList);
-        RecordTable& table = *program.context().tables;
-        table.beginBatch();
-        for (int r = 1; r <= 3; ++r) {
-            table.addBlankRecord();
-            table.write(1, std::string("p"));
-            table.write(kIpField, host + "/" + std::to_string(r));
+        {
+            TableFile& table = *program.context().lists->table();
+            Transaction batch(table);
+            for (int r = 1; r <= 3; ++r)
+                QVERIFY(insertChanges(
+                    table, {{1, std::string("p")}, {kIpField, host + "/" + std::to_string(r)}}));
+            QVERIFY(batch.commit());
         }
-        QVERIFY(table.commitBatch());
         program.context().treeNavigation.lastOpenedListNode = TreeNavigation::kReloadList;
         program.tree().select(-1);
         program.tree().select(0);

@@ -25,7 +25,6 @@
 #include "fields/FieldText.h"
 #include "forms/qt/FormDesignerWindow.h"
 #include "lists/ListTreeController.h"
-#include "platform/RecordTable.h"
 #include "platform/qt/Fonts.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtText.h"

@@ -19,6 +19,7 @@
 #include "platform/qt/Fonts.h"
 #include "platform/qt/QtCanvas.h"
 #include "support/ProgramUnderTest.h"
+#include "support/TableRecords.h"
 #include "support/UserActions.h"
 
 #define CHECK_DIALOGS(program)                       \
@@ -31,15 +32,13 @@ namespace {
 void startWithOneList(ProgramUnderTest& program, int n) {
     program.start();
     program.window().toolbar()->click(ToolbarButton::NewList);
-    RecordTable& table = *program.context().tables;
-    table.beginBatch();
-    for (int i = 1; i <= n; ++i) {
-        table.addBlankRecord();
-        table.write(1, "p");
-        table.write(2, "r" + std::to_string(i));
-        table.write(4, "u||pw||host" + std::to_string(i));
-    }
-    QVERIFY(table.commitBatch());
+    TableFile& table = *program.context().lists->table();
+    Transaction batch(table);
+    for (int i = 1; i <= n; ++i)
+        QVERIFY(insertChanges(table, {{1, std::string("p")},
+                                      {2, "r" + std::to_string(i)},
+                                      {4, "u||pw||host" + std::to_string(i)}}));
+    QVERIFY(batch.commit());
     program.context().treeNavigation.lastOpenedListNode = TreeNavigation::kReloadList;
     program.tree().select(-1);
     program.tree().select(0);
@@ -152,7 +151,7 @@ class KeyboardTest : public QObject {
         program.dialogs.expectMessage(GBK("确定要移除选中的记录吗？"), MessageIcon::Exclamation);
         QTest::keyClick(keys, Qt::Key_Delete);
         QCOMPARE(grid.rowCount(), 59);
-        QCOMPARE(program.context().tables->recordCount(), 59);
+        QCOMPARE(recordCountOf(*program.context().lists->table()), 59);
         CHECK_DIALOGS(program);
     }
 
@@ -304,18 +303,18 @@ class KeyboardTest : public QObject {
         QTest::keyClicks(panel->input(1), "y1");
         QTest::keyClick(panel->input(1), Qt::Key_Enter, Qt::KeypadModifier);
         QCOMPARE(panel->focusWidget(), lines);
-        QCOMPARE(program.context().tables->recordCount(), 0);
+        QCOMPARE(recordCountOf(*program.context().lists->table()), 0);
         // Ctrl+Enter is 录入 from a multi-line box and from a one-line one alike.
         QTest::keyClicks(lines, "z1");
         QTest::keyClick(lines, Qt::Key_Return, Qt::ControlModifier);
-        QCOMPARE(program.context().tables->recordCount(), 1);
+        QCOMPARE(recordCountOf(*program.context().lists->table()), 1);
         QCOMPARE(program.grid().cellText(1, 1), std::string("x1"));
         QCOMPARE(program.grid().cellText(1, 2), std::string("y1"));
         QCOMPARE(program.grid().cellText(1, 3), std::string("z1"));
         panel->input(0)->setFocus();
         QTest::keyClicks(panel->input(0), "x2");
         QTest::keyClick(panel->input(0), Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
-        QCOMPARE(program.context().tables->recordCount(), 2);
+        QCOMPARE(recordCountOf(*program.context().lists->table()), 2);
         // Esc closes the panel.
         QTest::keyClick(panel->input(0), Qt::Key_Escape);
         QTRY_VERIFY(!program.window().entryPanel());

@@ -9,6 +9,7 @@
 #include "platform/TextCodec.h"
 #include "platform/qt/Fonts.h"
 #include "support/ProgramUnderTest.h"
+#include "support/TableRecords.h"
 
 namespace {
 
@@ -31,14 +32,12 @@ int smallNode(ProgramUnderTest& program) {
 void fill(ProgramUnderTest& program, int node, const std::string& prefix, int count) {
     program.tree().select(node);
     QCOMPARE(program.grid().rowCount(), 0);
-    RecordTable& table = *program.context().tables;
-    table.beginBatch();
-    for (int i = 1; i <= count; ++i) {
-        table.addBlankRecord();
-        table.write(1, std::string("k") + std::to_string(i % 7));
-        table.write(2, prefix + std::to_string(i));
-    }
-    QVERIFY(table.commitBatch());
+    TableFile& table = *program.context().lists->table();
+    Transaction batch(table);
+    for (int i = 1; i <= count; ++i)
+        QVERIFY(insertChanges(table, {{1, std::string("k") + std::to_string(i % 7)},
+                                      {2, prefix + std::to_string(i)}}));
+    QVERIFY(batch.commit());
 }
 
 // Two lists: a large one and a small one, the small one shown.

@@ -17,6 +17,7 @@
 #include "platform/qt/QtCanvas.h"
 #include "support/FileReplaceCounter.h"
 #include "support/ProgramUnderTest.h"
+#include "support/TableRecords.h"
 
 namespace {
 QString text(const std::string& gbk) {
@@ -27,14 +28,11 @@ QString text(const std::string& gbk) {
 // anew from the tree's node index.
 void addRecords(ProgramUnderTest& program,
                 const std::vector<std::pair<std::string, std::string>>& rows, int node = 0) {
-    RecordTable& table = *program.context().tables;
-    table.beginBatch();
-    for (const auto& [platform, domain] : rows) {
-        table.addBlankRecord();
-        table.write(1, platform);
-        table.write(2, domain);
-    }
-    QVERIFY(table.commitBatch());
+    TableFile& table = *program.context().lists->table();
+    Transaction batch(table);
+    for (const auto& [platform, domain] : rows)
+        QVERIFY(insertChanges(table, {{1, platform}, {2, domain}}));
+    QVERIFY(batch.commit());
     program.context().treeNavigation.lastOpenedListNode = TreeNavigation::kReloadList;
     program.tree().select(-1);
     program.tree().select(node);
@@ -134,7 +132,7 @@ class MainWindowTest : public QObject {
         program.dialogs.expectMessage(GBK("确定要移除选中的记录吗？"), MessageIcon::Exclamation);
         program.window().toolbar()->click(ToolbarButton::RemoveRecords);
         QCOMPARE(column(grid, 2), (std::vector<std::string>{"r1", "r3", "r4", "r6"}));
-        QCOMPARE(program.context().tables->recordCount(), 4);
+        QCOMPARE(recordCountOf(*program.context().lists->table()), 4);
         QCOMPARE(treeTexts(program.tree()),
                  (std::vector<std::string>{"示例表单", "平台", "x", "y"}));
         QCOMPARE(program.tree().selectedIndex(), 0);

@@ -16,6 +16,7 @@
 #include "support/DropFiles.h"
 #include "support/ProgramUnderTest.h"
 #include "support/StoredFiles.h"
+#include "support/TableRecords.h"
 
 #define CHECK_DIALOGS(program)                       \
     QVERIFY2((program).dialogs.problems().isEmpty(), \
@@ -45,14 +46,14 @@ QMap<QString, QByteArray> folderSnapshot(const QString& folder) {
 void makeListOfThree(ProgramUnderTest& program) {
     program.start();
     program.window().toolbar()->click(ToolbarButton::NewList);
-    RecordTable& table = *program.context().tables;
-    table.beginBatch();
-    for (const char* platform : {"a", "b", "c"}) {
-        table.addBlankRecord();
-        table.write(1, std::string(platform));
-        table.write(kIpField, std::string("127.0.0.1"));
+    TableFile& table = *program.context().lists->table();
+    {
+        Transaction batch(table);
+        for (const char* platform : {"a", "b", "c"})
+            QVERIFY(insertChanges(
+                table, {{1, std::string(platform)}, {kIpField, std::string("127.0.0.1")}}));
+        QVERIFY(batch.commit());
     }
-    QVERIFY(table.commitBatch());
     program.stop();
 }
 

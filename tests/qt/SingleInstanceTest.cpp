@@ -25,7 +25,7 @@
 #include "app/qt/SingleInstance.h"
 #include "fields/FieldText.h"
 #include "platform/TextCodec.h"
-#include "platform/sqlite/SqliteRecordTable.h"
+#include "platform/sqlite/SqliteRecordTables.h"
 #include "support/QtScriptedDialogs.h"
 
 #include <atomic>
@@ -196,7 +196,7 @@ class SingleInstanceTest : public QObject {
         QVERIFY(instance.problem().isEmpty());
         AppContext context("/nonexistent");
         QtScriptedDialogs dialogs;
-        connectLists(context, std::make_unique<SqliteRecordTable>(), dialogs, {});
+        connectLists(context, std::make_unique<SqliteRecordTables>(), dialogs, {});
         MainWindow window(context, dialogs);
         QWidget other;
         connect(&instance, &SingleInstance::activationRequested, &window,

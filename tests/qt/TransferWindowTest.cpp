@@ -24,6 +24,7 @@
 #include "support/DropFiles.h"
 #include "support/ProgramUnderTest.h"
 #include "support/StoredFiles.h"
+#include "support/TableRecords.h"
 
 namespace {
 
@@ -210,7 +211,7 @@ class TransferWindowTest : public QObject {
         QVERIFY(sinceClose.isValid());
         QVERIFY2(sinceClose.elapsed() < 1000, qPrintable(QString::number(sinceClose.elapsed())));
         program.restart();
-        const int kept = program.context().tables->recordCount();
+        const int kept = recordCountOf(*program.context().lists->table());
         QVERIFY2(kept >= rowsAtClose && kept < 400000, qPrintable(QString::number(kept)));
         QCOMPARE(program.grid().rowCount(), kept);
         CHECK_BOXES();

@@ -11,7 +11,7 @@
 #include "lists/ListStore.h"
 #include "lists/ListTreeController.h"
 #include "platform/qt/QtText.h"
-#include "platform/sqlite/SqliteRecordTable.h"
+#include "platform/sqlite/SqliteRecordTables.h"
 #include "support/QtScriptedDialogs.h"
 
 class ProgramUnderTest {
@@ -27,7 +27,7 @@ class ProgramUnderTest {
         context_->settings.setYieldToUi([] { QCoreApplication::processEvents(); });
         openSettingsFile(*context_);
         prepareFormLibrary(*context_);
-        connectLists(*context_, std::make_unique<SqliteRecordTable>(), dialogs,
+        connectLists(*context_, std::make_unique<SqliteRecordTables>(), dialogs,
                      [] { QCoreApplication::processEvents(); });
         window_ = std::make_unique<MainWindow>(*context_, dialogs);
         window_->showWithLastSelection();

@@ -14,10 +14,11 @@
 #include "lists/ListTreeController.h"
 #include "lists/RecordValueText.h"
 #include "platform/TextCodec.h"
-#include "platform/sqlite/SqliteRecordTable.h"
+#include "platform/sqlite/SqliteRecordTables.h"
 #include "settings/SettingsStore.h"
 #include "support/DesktopFakes.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TableRecords.h"
 #include "support/TempDir.h"
 #include "transfer/Exporter.h"
 #include "transfer/Importer.h"
@@ -62,10 +63,12 @@ class TransferFixture : public ::testing::Test {
     // Every record of the current table, each field's text form as stored.
     std::vector<std::vector<std::string>> storedRecords() {
         std::vector<std::vector<std::string>> records;
-        for (int r = 1; tables.goTo(r); ++r) {
+        TableFile* table = store.table();
+        if (!table) return records;
+        for (int32_t bookmark : bookmarksOf(*table)) {
             std::vector<std::string> fields;
-            for (int c = 1; c <= tables.fieldCount(); ++c)
-                fields.push_back(store.fieldValueText(c));
+            for (int c = 1; c <= static_cast<int>(table->columns().size()); ++c)
+                fields.push_back(store.fieldValueText(bookmark, c));
             records.push_back(fields);
         }
         return records;
@@ -79,7 +82,7 @@ class TransferFixture : public ::testing::Test {
     }
 
     TempDir dir;
-    SqliteRecordTable tables{std::chrono::milliseconds(200)};
+    SqliteRecordTables tables{std::chrono::milliseconds(200)};
     SettingsStore settings;
     ScriptedDialogs dialogs;
     CurrentList current;

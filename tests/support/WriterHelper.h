@@ -11,7 +11,7 @@
 #include "lists/ListTreeController.h"
 #include "platform/Dialogs.h"
 #include "platform/TextCodec.h"
-#include "platform/sqlite/SqliteRecordTable.h"
+#include "platform/sqlite/SqliteRecordTables.h"
 
 // Any message box means the step failed: the writer stops with the box's text and code 4.
 class FailingDialogs : public Dialogs {
@@ -34,7 +34,7 @@ class FailingDialogs : public Dialogs {
 // with a node for its first field as the key field. Shows the list; false when it cannot.
 inline bool showTheOneList(AppContext& app, Dialogs& dialogs, const FormSpec& form) {
     openSettingsFile(app);
-    connectLists(app, std::make_unique<SqliteRecordTable>(), dialogs, {});
+    connectLists(app, std::make_unique<SqliteRecordTables>(), dialogs, {});
     app.listTree->loadTreeFile();
     if (app.tree.count() == 0) {
         if (!app.lists->createList(form)) return false;

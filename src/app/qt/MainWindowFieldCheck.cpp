@@ -6,11 +6,12 @@
 #include "app/AppContext.h"
 #include "app/qt/MainWindow.h"
 #include "checks/FieldCheck.h"
+#include "lists/ListStore.h"
 #include "lists/ListTreeController.h"
 #include "platform/curl/CurlHttpClient.h"
 
 void MainWindow::runFieldCheck() {
-    FieldCheck check(context_.grid, context_.currentList, *context_.tables, dialogs_,
+    FieldCheck check(context_.grid, context_.currentList, context_.lists->table(), dialogs_,
                      context_.productTitle,
                      {context_.checkRunning, context_.checkStopRequested, context_.checkWorkers},
                      curlHttpClientFactory(), [] { QCoreApplication::processEvents(); },

@@ -5,7 +5,7 @@
 #include "app/Startup.h"
 #include "platform/TextCodec.h"
 #include "platform/qt/QtText.h"
-#include "platform/sqlite/SqliteRecordTable.h"
+#include "platform/sqlite/SqliteRecordTables.h"
 
 bool Program::start(const std::string& runDirectory) {
     context_ = std::make_unique<AppContext>(runDirectory);
@@ -33,7 +33,7 @@ bool Program::start(const std::string& runDirectory) {
     if (!leftOutForms.empty())
         dialogs_.showMessage(leftOutForms, context.productTitle, MessageIcon::Warning,
                              MessageButtons::Ok);
-    connectLists(context, std::make_unique<SqliteRecordTable>(), dialogs_,
+    connectLists(context, std::make_unique<SqliteRecordTables>(), dialogs_,
                  [] { QCoreApplication::processEvents(); });
 
     window_ = std::make_unique<MainWindow>(context, dialogs_);

@@ -5,7 +5,7 @@
 #include "cli/CommandRun.h"
 #include "platform/TextCodec.h"
 #include "platform/curl/CurlHttpClient.h"
-#include "platform/sqlite/SqliteRecordTable.h"
+#include "platform/sqlite/SqliteRecordTables.h"
 
 int runFromTerminal(const CommandLine& line, const std::function<DataFolder()>& chooseFolder) {
     std::string folder;
@@ -20,9 +20,9 @@ int runFromTerminal(const CommandLine& line, const std::function<DataFolder()>& 
         folder = utf8ToGbk(chosen.path);
     }
     auto makeTables = [](TableUse use) {
-        const auto access = use == TableUse::Read ? SqliteRecordTable::Access::ReadOnly
-                                                  : SqliteRecordTable::Access::ReadWrite;
-        return std::make_unique<SqliteRecordTable>(std::chrono::seconds(5), access);
+        const auto access = use == TableUse::Read ? SqliteRecordTables::Access::ReadOnly
+                                                  : SqliteRecordTables::Access::ReadWrite;
+        return std::make_unique<SqliteRecordTables>(std::chrono::seconds(5), access);
     };
     const CommandPlatform platform{makeTables, curlHttpClientFactory()};
     return runCommand(line, folder, platform, std::cout, std::cerr);

@@ -2,7 +2,7 @@
 // What a column of each type accepts, and the form in which it is stored.
 #include <optional>
 
-#include "platform/RecordTable.h"
+#include "platform/RecordColumns.h"
 
 // The storage class a column's values take in the table file.
 enum class StoredKind { Integer, Real, Text };

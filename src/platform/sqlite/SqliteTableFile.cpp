@@ -1,14 +1,12 @@
 #include "platform/sqlite/SqliteTableFile.h"
 
-#include <algorithm>
-
 #include "platform/TextCodec.h"
 #include "platform/sqlite/ColumnValue.h"
 #include "platform/sqlite/TableFiles.h"
 
 namespace {
 
-// Cursor result columns before the table's own columns: bookmark, deleted.
+// Result columns of a read or scan before the table's own columns: bookmark, deleted.
 constexpr int kLeadingResultColumns = 2;
 
 }  // namespace
@@ -21,7 +19,7 @@ std::unique_ptr<SqliteTableFile> SqliteTableFile::open(const std::string& diskPa
     if (!db) return nullptr;
     std::unique_ptr<SqliteTableFile> table(new SqliteTableFile(db, readOnly));
     table->columns_ = std::move(columns);
-    if (!table->prepare() || !table->holdWriteLock() || !table->startAtFirstRecord()) {
+    if (!table->prepare() || !table->holdWriteLock()) {
         error = table->error_;
         return nullptr;
     }
@@ -30,9 +28,8 @@ std::unique_ptr<SqliteTableFile> SqliteTableFile::open(const std::string& diskPa
 
 SqliteTableFile::~SqliteTableFile() {
     // Statements must be finalized before the connection closes.
-    for (auto* s : {&cursor_, &insertRecord_, &markDeleted_, &purgeRecords_, &purgeLongTexts_,
-                    &listBookmarks_, &readRecord_, &scanRecords_, &findRecord_, &insertValues_,
-                    &insertLongTexts_})
+    for (auto* s : {&markDeleted_, &purgeRecords_, &purgeLongTexts_, &readRecord_, &scanRecords_,
+                    &findRecord_, &insertValues_, &insertLongTexts_})
         *s = SqliteStatement();
     writes_.clear();
     if (!sqlite3_get_autocommit(db_)) execSql(db_, "ROLLBACK");
@@ -51,20 +48,17 @@ bool SqliteTableFile::prepare() {
     }
     select += " FROM main.records r";
     if (hasLongText_) select += " LEFT JOIN edt.longtext e ON e.bookmark = r.bookmark";
-    cursor_ = SqliteStatement(db_, select + " WHERE r.bookmark >= ?1 ORDER BY r.bookmark");
     scanRecords_ = SqliteStatement(db_, select + " WHERE r.bookmark >= ?1 ORDER BY r.bookmark");
     readRecord_ = SqliteStatement(db_, select + " WHERE r.bookmark = ?1");
     findRecord_ = SqliteStatement(db_, "SELECT 1 FROM main.records WHERE bookmark = ?1");
-    insertRecord_ = SqliteStatement(db_, "INSERT INTO main.records DEFAULT VALUES");
     markDeleted_ = SqliteStatement(db_, "UPDATE main.records SET deleted = 1 WHERE bookmark = ?1");
     purgeLongTexts_ = SqliteStatement(db_,
                                       "DELETE FROM edt.longtext WHERE bookmark IN "
                                       "(SELECT bookmark FROM main.records WHERE deleted <> 0)");
     purgeRecords_ = SqliteStatement(db_, "DELETE FROM main.records WHERE deleted <> 0");
-    listBookmarks_ = SqliteStatement(db_, "SELECT bookmark FROM main.records ORDER BY bookmark");
     writes_.resize(columns_.size());
-    if (cursor_ && scanRecords_ && readRecord_ && findRecord_ && insertRecord_ && markDeleted_ &&
-        purgeLongTexts_ && purgeRecords_ && listBookmarks_ && prepareInsert())
+    if (scanRecords_ && readRecord_ && findRecord_ && markDeleted_ && purgeLongTexts_ &&
+        purgeRecords_ && prepareInsert())
         return true;
     return fail();
 }
@@ -90,140 +84,6 @@ bool SqliteTableFile::holdWriteLock() {
     if (!sqlite3_get_autocommit(db_)) execSql(db_, "ROLLBACK");
     if (code == SQLITE_BUSY || code == SQLITE_LOCKED) return fail(GBK("表文件正被其他程序写入"));
     return fail(std::move(message));
-}
-
-bool SqliteTableFile::loadBookmarks() {
-    forgetRow();
-    bookmarks_.clear();
-    int rc;
-    while ((rc = sqlite3_step(listBookmarks_.get())) == SQLITE_ROW)
-        bookmarks_.push_back(static_cast<int32_t>(sqlite3_column_int64(listBookmarks_.get(), 0)));
-    listBookmarks_.reset();
-    if (rc != SQLITE_DONE) return fail();
-    allSeen_ = true;
-    return true;
-}
-
-bool SqliteTableFile::loadAllBookmarks() {
-    return allSeen_ || loadBookmarks();
-}
-
-// Only the first record is looked at: the others are seen as the cursor reaches them, so that a
-// walk through the whole table reads it once.
-bool SqliteTableFile::startAtFirstRecord() {
-    bookmarks_.clear();
-    current_ = -1;
-    allSeen_ = false;
-    cursor_.reset();
-    sqlite3_bind_int64(cursor_.get(), 1, INT64_MIN);
-    int rc = sqlite3_step(cursor_.get());
-    if (rc == SQLITE_ROW) {
-        bookmarks_.push_back(static_cast<int32_t>(sqlite3_column_int64(cursor_.get(), 0)));
-        current_ = 0;
-        rowValid_ = true;
-        return true;
-    }
-    forgetRow();
-    if (rc != SQLITE_DONE) return fail();
-    allSeen_ = true;
-    return true;
-}
-
-// The cursor stands on the last record seen: its next row is the next record.
-bool SqliteTableFile::stepToNextUnseen() {
-    int rc = sqlite3_step(cursor_.get());
-    if (rc == SQLITE_ROW) {
-        bookmarks_.push_back(static_cast<int32_t>(sqlite3_column_int64(cursor_.get(), 0)));
-        ++current_;
-        return true;
-    }
-    forgetRow();
-    if (rc != SQLITE_DONE) return fail();
-    allSeen_ = true;
-    return fail(GBK("记录号超出范围"));
-}
-
-int SqliteTableFile::recordCount() {
-    loadAllBookmarks();
-    return static_cast<int>(bookmarks_.size());
-}
-
-void SqliteTableFile::forgetRow() {
-    cursor_.reset();
-    rowValid_ = false;
-}
-
-bool SqliteTableFile::seek(int32_t bookmark) {
-    cursor_.reset();
-    sqlite3_bind_int64(cursor_.get(), 1, bookmark);
-    rowValid_ = sqlite3_step(cursor_.get()) == SQLITE_ROW &&
-                sqlite3_column_int64(cursor_.get(), 0) == bookmark;
-    if (!rowValid_) {
-        fail();
-        cursor_.reset();
-    }
-    return rowValid_;
-}
-
-bool SqliteTableFile::hasCurrent() {
-    if (current_ >= 0) return true;
-    return fail(GBK("没有当前记录"));
-}
-
-bool SqliteTableFile::ensureRow() {
-    if (!hasCurrent()) return false;
-    return rowValid_ || seek(bookmarks_[current_]);
-}
-
-bool SqliteTableFile::goTo(int recordNumber) {
-    int index = recordNumber - 1;
-    int seen = static_cast<int>(bookmarks_.size());
-    if (index >= 0 && index == current_) return true;
-    if (!allSeen_ && index == seen && rowValid_ && current_ == seen - 1) return stepToNextUnseen();
-    // Counting reads the whole table: only a record beyond those seen needs it.
-    if (recordNumber < 1 || (index >= seen && recordNumber > recordCount()))
-        return fail(GBK("记录号超出范围"));
-    if (rowValid_ && index == current_ + 1) {
-        // The next record in file order is the cursor's next row.
-        current_ = index;
-        rowValid_ = sqlite3_step(cursor_.get()) == SQLITE_ROW &&
-                    sqlite3_column_int64(cursor_.get(), 0) == bookmarks_[index];
-        return rowValid_ || seek(bookmarks_[index]);
-    }
-    current_ = index;
-    rowValid_ = false;
-    return true;
-}
-
-bool SqliteTableFile::goToBookmark(int32_t bookmark) {
-    if (!allSeen_ && (bookmarks_.empty() || bookmark > bookmarks_.back()) && !loadAllBookmarks())
-        return false;
-    const size_t found = bookmarks_.lowerBound(bookmark);
-    if (found == bookmarks_.size() || bookmarks_[found] != bookmark)
-        return fail(GBK("找不到该书签的记录"));
-    int index = static_cast<int>(found);
-    if (index != current_) {
-        current_ = index;
-        rowValid_ = false;
-    }
-    return true;
-}
-
-bool SqliteTableFile::written() {
-    dirty_ = true;
-    forgetRow();
-    return true;
-}
-
-bool SqliteTableFile::addBlankRecord() {
-    if (!holdWriteLock() || !loadAllBookmarks()) return false;
-    forgetRow();
-    if (!insertRecord_.run()) return fail();
-    // The record's long texts get their row in the companion when one is written.
-    int64_t bookmark = sqlite3_last_insert_rowid(db_);
-    bookmarks_.push_back(static_cast<int32_t>(bookmark));
-    current_ = recordCount() - 1;
-    return written();
 }
 
 // Parameter i + 1 is column i + 1 in both statements; the companion's last one is the bookmark.
@@ -281,7 +141,6 @@ void SqliteTableFile::bindStored(sqlite3_stmt* statement, int parameter, int32_t
 
 bool SqliteTableFile::runInsert(bool longTextWritten) {
     if (!holdWriteLock()) return false;
-    forgetRow();
     if (!insertValues_.run()) return fail();
     const int64_t bookmark = sqlite3_last_insert_rowid(db_);
     // Empty long texts need no row in the companion, which then stays out of the transaction.
@@ -289,9 +148,8 @@ bool SqliteTableFile::runInsert(bool longTextWritten) {
         sqlite3_bind_int64(insertLongTexts_.get(), int(columns_.size()) + 1, bookmark);
         if (!insertLongTexts_.run()) return fail();
     }
-    // The cursor meets a new record when it walks that far, unless every record was seen.
-    if (allSeen_) bookmarks_.push_back(static_cast<int32_t>(bookmark));
-    return written();
+    dirty_ = true;
+    return true;
 }
 
 Result<int32_t> SqliteTableFile::finishInsert(bool ok) {
@@ -348,13 +206,6 @@ Result<int32_t> SqliteTableFile::insertTexts(const std::vector<std::string_view>
     return finishInsert(runInsert(longTextWritten));
 }
 
-bool SqliteTableFile::appendTextRecord(const std::vector<std::string_view>& values,
-                                       std::vector<size_t>& kept) {
-    if (!loadAllBookmarks() || !runInsert(bindTexts(values, kept))) return false;
-    current_ = static_cast<int>(bookmarks_.size()) - 1;
-    return true;
-}
-
 bool SqliteTableFile::acceptChanges(const std::vector<ColumnChange>& changes,
                                     std::vector<StoredValue>& stored) {
     stored.clear();
@@ -385,7 +236,6 @@ Result<bool> SqliteTableFile::update(int32_t bookmark, const std::vector<ColumnC
     if (!acceptChanges(changes, stored)) return Failure{error_};
     if (Result<bool> exists = recordExists(bookmark); !exists || !exists.value()) return exists;
     bool ok = holdWriteLock();
-    forgetRow();
     for (size_t i = 0; ok && i < changes.size(); ++i) {
         SqliteStatement& s = writeStatement(changes[i].column);
         if (!s) {
@@ -396,7 +246,7 @@ Result<bool> SqliteTableFile::update(int32_t bookmark, const std::vector<ColumnC
         sqlite3_bind_int64(s.get(), 2, bookmark);
         ok = s.run() || fail();
     }
-    if (ok) written();
+    if (ok) dirty_ = true;
     if (Result<void> finished = finishWrite(ok); !finished) return Failure{finished.error()};
     return true;
 }
@@ -524,17 +374,18 @@ Result<void> SqliteTableFile::scanBookmarks(
 Result<void> SqliteTableFile::remove(int32_t bookmark) {
     std::lock_guard lock(mutex_);
     bool ok = holdWriteLock();
-    forgetRow();
     sqlite3_bind_int64(markDeleted_.get(), 1, bookmark);
     ok = ok && (markDeleted_.run() || fail());
     if (ok && sqlite3_changes(db_) == 0) ok = fail(GBK("找不到该书签的记录"));
-    if (ok) written();
+    if (ok) dirty_ = true;
     return finishWrite(ok);
 }
 
 Result<void> SqliteTableFile::purgeDeleted() {
     std::lock_guard lock(mutex_);
-    return finishWrite(purgeMarked());
+    const bool ok = holdWriteLock() && ((purgeLongTexts_.run() && purgeRecords_.run()) || fail());
+    if (ok) dirty_ = true;
+    return finishWrite(ok);
 }
 
 void SqliteTableFile::beginTransaction() {
@@ -564,42 +415,6 @@ void SqliteTableFile::rollbackTransaction() {
     mutex_.unlock();
 }
 
-bool SqliteTableFile::read(int column, RecordValue& value) {
-    if (column < 1 || column > static_cast<int>(columns_.size())) return fail(GBK("列号超出范围"));
-    if (!ensureRow()) return false;
-    if (storedKind(columns_[column - 1].type) != StoredKind::Text) {
-        value = columnValue(cursor_.get(), column);
-        return true;
-    }
-    if (!std::holds_alternative<std::string>(value)) value = std::string();
-    return readText(column, std::get<std::string>(value));
-}
-
-bool SqliteTableFile::readText(int column, std::string& text) {
-    std::string_view view;
-    if (!readTextView(column, view)) return false;
-    text.assign(view);
-    return true;
-}
-
-bool SqliteTableFile::readTextView(int column, std::string_view& text) {
-    if (column < 1 || column > static_cast<int>(columns_.size())) return fail(GBK("列号超出范围"));
-    // Not a failure: the caller reads the column's own type instead.
-    if (storedKind(columns_[column - 1].type) != StoredKind::Text) return false;
-    if (!ensureRow()) return false;
-    text = storedBytes(cursor_.get(), resultColumn_[column - 1]);
-    return true;
-}
-
-bool SqliteTableFile::readTextViews(std::vector<std::string_view>& texts) {
-    texts.resize(columns_.size());
-    if (!ensureRow()) return false;
-    for (size_t i = 0; i < columns_.size(); ++i)
-        texts[i] =
-            textColumn_[i] ? storedBytes(cursor_.get(), resultColumn_[i]) : std::string_view();
-    return true;
-}
-
 std::string_view SqliteTableFile::storedBytes(sqlite3_stmt* row, int resultColumn) {
     // The bytes as stored: asking for text would have SQLite copy each value to end it with a nul.
     // One look-up of the column serves both questions; the table's mutex makes that safe.
@@ -623,44 +438,8 @@ SqliteStatement& SqliteTableFile::writeStatement(int column) {
     return s;
 }
 
-bool SqliteTableFile::write(int column, const RecordValue& value) {
-    if (column < 1 || column > static_cast<int>(columns_.size())) return fail(GBK("列号超出范围"));
-    if (!hasCurrent()) return false;
-    const ColumnDefinition& definition = columns_[column - 1];
-    auto stored = acceptValue(definition, value);
-    if (!stored) return fail(GBK("该列不接受这种类型的值：") + definition.name);
-    if (!holdWriteLock()) return false;
-    forgetRow();
-    SqliteStatement& s = writeStatement(column);
-    if (!s) return fail();
-    bindStored(s.get(), 1, definition.type, *stored);
-    sqlite3_bind_int64(s.get(), 2, bookmarks_[current_]);
-    if (!s.run()) return fail();
-    return written();
-}
-
-bool SqliteTableFile::deleteRecord() {
-    if (!hasCurrent() || !holdWriteLock()) return false;
-    forgetRow();
-    sqlite3_bind_int64(markDeleted_.get(), 1, bookmarks_[current_]);
-    if (!markDeleted_.run()) return fail();
-    return written();
-}
-
-bool SqliteTableFile::purgeMarked() {
-    if (!holdWriteLock()) return false;
-    int32_t kept = bookmark();
-    forgetRow();
-    if (!purgeLongTexts_.run() || !purgeRecords_.run()) return fail();
-    written();
-    if (!loadBookmarks()) return false;
-    if (!goToBookmark(kept)) current_ = bookmarks_.empty() ? -1 : 0;
-    return true;
-}
-
 bool SqliteTableFile::commit() {
     if (!dirty_) return true;
-    forgetRow();
     dirty_ = false;
     if (!execSql(db_, "COMMIT")) {
         std::string message = utf8ToGbk(sqlite3_errmsg(db_));
@@ -672,14 +451,7 @@ bool SqliteTableFile::commit() {
 }
 
 void SqliteTableFile::rollback() {
-    int32_t kept = bookmark();
-    forgetRow();
     dirty_ = false;
     if (!sqlite3_get_autocommit(db_)) execSql(db_, "ROLLBACK");
     holdWriteLock();
-    loadBookmarks();
-    if (bookmarks_.empty())
-        current_ = -1;
-    else if (!goToBookmark(kept))
-        current_ = 0;
 }

@@ -2,8 +2,7 @@
 // One open table. The connection keeps a write transaction (a RESERVED lock) open for as long as
 // the table is open, so other processes may read the files but not write them; each commit starts
 // the next transaction at once. A recursive mutex guards the connection; a transaction holds it
-// from begin to end. The record-table component's current record is read from a cursor that walks
-// the records in file order, so that reading record after record costs one step each.
+// from begin to end.
 #include <sqlite3.h>
 
 #include <memory>
@@ -11,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/ChunkedArray.h"
-#include "platform/RecordTable.h"
 #include "platform/TableFile.h"
 #include "platform/sqlite/ColumnValue.h"
 #include "platform/sqlite/SqliteStatement.h"
@@ -41,36 +38,6 @@ class SqliteTableFile : public TableFile {
     Result<void> remove(int32_t bookmark) override;
     Result<void> purgeDeleted() override;
 
-    // The connection's mutex, for the record-table component's calls and batches.
-    void lock() { mutex_.lock(); }
-    void unlock() { mutex_.unlock(); }
-    // Counting walks every record still unseen; going to the records one after another first
-    // finds the end without it.
-    int recordCount();
-    bool goTo(int recordNumber);
-    int32_t bookmark() const { return current_ < 0 ? 0 : bookmarks_[current_]; }
-    bool goToBookmark(int32_t bookmark);
-    int recordNumber() const { return current_ + 1; }
-
-    bool addBlankRecord();
-    bool read(int column, RecordValue& value);
-    bool readText(int column, std::string& text);
-    // Valid until the cursor moves.
-    bool readTextView(int column, std::string_view& text);
-    bool readTextViews(std::vector<std::string_view>& texts);
-    bool write(int column, const RecordValue& value);
-    bool appendTextRecord(const std::vector<std::string_view>& values, std::vector<size_t>& kept);
-    bool deleteRecord();
-    bool purgeMarked();
-
-    // Uncommitted writes exist.
-    bool dirty() const { return dirty_; }
-    bool commit();
-    void rollback();
-
-    // The text of the last failure.
-    const std::string& error() const { return error_; }
-
   protected:
     void beginTransaction() override;
     Result<void> commitTransaction() override;
@@ -79,6 +46,9 @@ class SqliteTableFile : public TableFile {
   private:
     SqliteTableFile(sqlite3* db, bool readOnly) : db_(db), readOnly_(readOnly) {}
     bool prepare();
+    // Makes the writes since the last commit durable; on failure they are undone.
+    bool commit();
+    void rollback();
     bool holdWriteLock();
     bool prepareInsert();
     // The insert statement that holds column (from 0).
@@ -102,38 +72,25 @@ class SqliteTableFile : public TableFile {
     // The scan statement's row as a scan hands it on.
     void takeScannedRow(ScannedRecord& record);
     std::string_view storedBytes(sqlite3_stmt* row, int resultColumn);
-    bool loadBookmarks();
-    bool loadAllBookmarks();
-    bool startAtFirstRecord();
-    bool stepToNextUnseen();
-    bool seek(int32_t bookmark);
-    bool ensureRow();
-    bool hasCurrent();
-    void forgetRow();
     bool fail();
     bool fail(std::string message);
     SqliteStatement& writeStatement(int column);
-    bool written();
 
     sqlite3* db_;
     bool readOnly_;
     std::vector<ColumnDefinition> columns_;
-    std::vector<int> resultColumn_;  // column of the cursor's result that holds each column
+    std::vector<int> resultColumn_;  // column of a read's or scan's result that holds each column
     std::vector<char> textColumn_;   // whether each column holds texts
     bool hasLongText_ = false;
-    ChunkedArray<int32_t> bookmarks_;  // in file order; those seen so far until allSeen_
-    bool allSeen_ = false;
-    int current_ = -1;       // index into bookmarks_, -1 for none
-    bool rowValid_ = false;  // the cursor stands on the current record
-    bool dirty_ = false;
+    bool dirty_ = false;  // uncommitted writes exist
     std::string error_;
     std::recursive_mutex mutex_;
     int transactionDepth_ = 0;
     bool transactionFailed_ =
         false;  // an inner transaction rolled back: the outer one cannot commit
 
-    SqliteStatement cursor_, insertRecord_, markDeleted_, purgeRecords_, purgeLongTexts_,
-        listBookmarks_, readRecord_, scanRecords_, findRecord_;
+    SqliteStatement markDeleted_, purgeRecords_, purgeLongTexts_, readRecord_, scanRecords_,
+        findRecord_;
     // A whole record; parameter i + 1 is column i + 1 in either statement.
     SqliteStatement insertValues_, insertLongTexts_;
     std::vector<SqliteStatement> writes_;

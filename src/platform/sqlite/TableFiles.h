@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/RecordTable.h"
+#include "platform/RecordColumns.h"
 
 // The companion path: the table path with its extension replaced by ".edt".
 std::string companionPath(const std::string& tablePath);
