@@ -37,6 +37,13 @@ struct CheckResult {
     std::string text;
 };
 
+// A worker's result on its way to the grid, with what the row showed when it was taken.
+struct GridResult {
+    FieldCheckResult result;
+    int32_t bookmark = 0;
+    uint64_t rowsReplaced = 0;
+};
+
 }  // namespace
 
 class FieldCheck::Run {
@@ -65,6 +72,7 @@ class FieldCheck::Run {
         }
         while (state.workers > 0) waitStep();
         joinFinished();
+        showResults();
         {
             std::lock_guard lock(commitMutex_);
             finishing_ = true;
@@ -88,16 +96,12 @@ class FieldCheck::Run {
         // What each Ping field's linked field holds: a cell's text, or for a link, whose cell
         // shows its title, the stored value that holds its address.
         std::vector<std::string> linkedTexts(fields_.size());
-        {
-            auto lock = grid.lock();
-            job.bookmark = grid.rowRecord(row).bookmark;
-            job.rowsReplaced = grid.rowsReplaced();
-            for (size_t i = 0; i < fields_.size(); ++i)
-                if (const ListField* linked = linkedField(fields_[i]);
-                    linked && !isLinkType(linked->type))
-                    linkedTexts[i] = grid.cellText(row, fields_[i].link);
-        }
-        // Read outside the grid's lock: every thread takes the table before the grid.
+        job.bookmark = grid.rowRecord(row).bookmark;
+        job.rowsReplaced = grid.rowsReplaced();
+        for (size_t i = 0; i < fields_.size(); ++i)
+            if (const ListField* linked = linkedField(fields_[i]);
+                linked && !isLinkType(linked->type))
+                linkedTexts[i] = grid.cellText(row, fields_[i].link);
         Record record;
         if (readsRecords_ && table_)
             if (Result<Record> stored = table_->read(job.bookmark))
@@ -148,8 +152,7 @@ class FieldCheck::Run {
                     const FieldCheckResult result{job.row, static_cast<int>(i) + 1,
                                                   job.addresses[i].value_or(std::string()), status,
                                                   checkResultText(elapsed.count(), status)};
-                    writeResult(job, result.column, result.text);
-                    if (check_.hooks_.resultWritten) check_.hooks_.resultWritten(result);
+                    handOver(job, result);
                 }
                 if (check_.state_.stopRequested) break;
             }
@@ -162,27 +165,48 @@ class FieldCheck::Run {
         done_.notify_one();
     }
 
-    // The result goes into the grid only where the row still shows the record it was taken
-    // from, of the same list; the record itself is written by bookmark with the next commit.
-    void writeResult(const RowJob& job, int column, const std::string& text) {
-        std::lock_guard checkLock(checkLock_);
-        RecordGrid& grid = check_.grid_;
+    // On a worker thread: the record is written by bookmark with the next commit; the grid is
+    // the window's thread's, which takes the result from the queue at its next wait step.
+    void handOver(const RowJob& job, const FieldCheckResult& result) {
         {
-            auto gridLock = grid.lock();
-            if (grid.rowsReplaced() == job.rowsReplaced && job.row <= grid.rowCount() &&
-                grid.rowRecord(job.row).bookmark == job.bookmark)
-                grid.setCellText(job.row, column, text);
+            std::lock_guard lock(pendingMutex_);
+            pending_.push_back({job.bookmark, result.column, result.text});
         }
-        pending_.push_back({job.bookmark, column, text});
+        {
+            std::lock_guard lock(doneMutex_);
+            forGrid_.push_back({result, job.bookmark, job.rowsReplaced});
+        }
+        done_.notify_one();
     }
 
-    // Waits until a worker finishes or the event step has passed, then lets events through.
+    // A result goes into the grid only where the row still shows the record it was taken from,
+    // of the same list.
+    void showResults() {
+        std::vector<GridResult> results;
+        {
+            std::lock_guard lock(doneMutex_);
+            results.swap(forGrid_);
+        }
+        RecordGrid& grid = check_.grid_;
+        for (const GridResult& r : results) {
+            const int row = r.result.row;
+            if (grid.rowsReplaced() == r.rowsReplaced && row <= grid.rowCount() &&
+                grid.rowRecord(row).bookmark == r.bookmark)
+                grid.setCellText(row, r.result.column, r.result.text);
+            if (check_.hooks_.resultWritten) check_.hooks_.resultWritten(r.result);
+        }
+    }
+
+    // Waits until a worker has a result or finishes, or the event step has passed; shows the
+    // results and lets events through.
     void waitStep() {
         {
             std::unique_lock lock(doneMutex_);
-            done_.wait_for(lock, check_.timings_.eventStep, [this] { return !finished_.empty(); });
+            done_.wait_for(lock, check_.timings_.eventStep,
+                           [this] { return !finished_.empty() || !forGrid_.empty(); });
         }
         joinFinished();
+        showResults();
         if (check_.yieldToUi_) check_.yieldToUi_();
     }
 
@@ -216,7 +240,7 @@ class FieldCheck::Run {
     bool commitResults() {
         std::vector<CheckResult> results;
         {
-            std::lock_guard lock(checkLock_);
+            std::lock_guard lock(pendingMutex_);
             results.swap(pending_);
         }
         if (results.empty()) return true;
@@ -234,7 +258,7 @@ class FieldCheck::Run {
         }
         if (written) return true;
         commitError_ = written.error();
-        std::lock_guard lock(checkLock_);
+        std::lock_guard lock(pendingMutex_);
         pending_.insert(pending_.begin(), results.begin(), results.end());
         return false;
     }
@@ -244,11 +268,12 @@ class FieldCheck::Run {
     TableFile* table_ = nullptr;
     bool readsRecords_ = false;  // a Ping field checks a link, whose address only the record holds
     std::vector<std::thread> threads_;
-    std::mutex checkLock_;  // held while a result is written
+    std::mutex pendingMutex_;  // guards the results the committer has yet to write
     std::vector<CheckResult> pending_;
     std::mutex doneMutex_;
     std::condition_variable done_;
-    std::vector<size_t> finished_;  // slots of workers that ended and are not joined yet
+    std::vector<GridResult> forGrid_;  // results the window's thread has yet to show
+    std::vector<size_t> finished_;     // slots of workers that ended and are not joined yet
     std::thread committer_;
     std::mutex commitMutex_;
     std::condition_variable commitWake_;

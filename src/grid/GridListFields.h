@@ -1,8 +1,6 @@
 #pragma once
-// What the grid needs of the open list: grid column n shows field n. The grid asks while holding
-// its lock (also on worker threads), so an implementation must not wait for a lock of its own that
-// a worker may hold while it calls the grid; storedValue is the exception: the grid calls it
-// without its lock.
+// What the grid needs of the open list: grid column n shows field n. The grid asks on its own
+// thread, the window's.
 #include <cstdint>
 #include <string>
 

@@ -1,17 +1,16 @@
 #pragma once
-// Holds the grid's lock and brackets a grid operation's drawing on all five canvases: the
+// Brackets a grid operation's drawing on all five canvases, on the grid's own thread: the
 // outermost batch makes what was drawn visible when it ends.
 #include <array>
-#include <mutex>
 
 #include "grid/RecordGrid.h"
 
 class RecordGrid::PaintBatch {
   public:
     explicit PaintBatch(const RecordGrid& grid)
-        : lock_(grid.mutex_),
-          canvases_{grid.container_, grid.headerCanvas_, grid.dataCanvas_, &grid.hBar_.canvas(),
+        : canvases_{grid.container_, grid.headerCanvas_, grid.dataCanvas_, &grid.hBar_.canvas(),
                     &grid.vBar_.canvas()} {
+        grid.windowThread_.check("RecordGrid painting");
         for (Canvas* canvas : canvases_) canvas->beginPaint();
     }
     ~PaintBatch() {
@@ -21,6 +20,5 @@ class RecordGrid::PaintBatch {
     PaintBatch& operator=(const PaintBatch&) = delete;
 
   private:
-    std::lock_guard<std::recursive_mutex> lock_;
     std::array<Canvas*, 5> canvases_;
 };

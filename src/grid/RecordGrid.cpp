@@ -17,10 +17,6 @@ RecordGrid::~RecordGrid() {
     clearAll();
 }
 
-std::unique_lock<std::recursive_mutex> RecordGrid::lock() const {
-    return std::unique_lock<std::recursive_mutex>(mutex_);
-}
-
 bool RecordGrid::validRow(int row) const {
     return row >= 1 && static_cast<size_t>(row) <= rows_.size();
 }
@@ -30,7 +26,7 @@ bool RecordGrid::validColumn(int column) const {
 }
 
 void RecordGrid::clearAll() {
-    std::lock_guard lock(mutex_);
+    windowThread_.check(__func__);
     selection_.clear();
     clearRows(Repaint::Later);
     clearColumns(Repaint::Later);
@@ -39,74 +35,73 @@ void RecordGrid::clearAll() {
 // Selection.
 
 void RecordGrid::selectOnly(int row) {
-    std::lock_guard lock(mutex_);
+    windowThread_.check(__func__);
     selection_.clear();
     selection_.add(row);
 }
 
 void RecordGrid::selectRow(int row, Selecting how) {
-    std::lock_guard lock(mutex_);
+    windowThread_.check(__func__);
     if (how == Selecting::Only) selection_.clear();
     if (validRow(row)) selection_.add(row);
 }
 
 void RecordGrid::selectAll() {
-    std::lock_guard lock(mutex_);
+    windowThread_.check(__func__);
     selection_.setRange(1, rowCount());
     scrollRows();
 }
 
 int RecordGrid::copySelection(std::vector<int>& out) const {
-    std::lock_guard lock(mutex_);
+    windowThread_.check(__func__);
     out = selection_.numbers();
     return selection_.size();
 }
 
 int RecordGrid::firstSelectedRow() const {
-    std::lock_guard lock(mutex_);
+    windowThread_.check(__func__);
     return selection_.empty() ? -1 : selection_.numbers().front();
 }
 
 // Rows.
 
 int RecordGrid::rowCount() const {
-    std::lock_guard lock(mutex_);
+    windowThread_.check(__func__);
     return static_cast<int>(rows_.size());
 }
 
 GridRow RecordGrid::rowRecord(int row) const {
-    std::lock_guard lock(mutex_);
+    windowThread_.check(__func__);
     return validRow(row) ? rows_.row(row - 1) : GridRow{};
 }
 
 int32_t RecordGrid::rowBookmark(int row) const {
-    std::lock_guard lock(mutex_);
+    windowThread_.check(__func__);
     return validRow(row) ? rows_.bookmark(row - 1) : 0;
 }
 
 std::string RecordGrid::cellText(int row, int column) const {
-    std::lock_guard lock(mutex_);
+    windowThread_.check(__func__);
     return std::string(cellView(row, column));
 }
 
 std::string_view RecordGrid::cellView(int row, int column) const {
-    std::lock_guard lock(mutex_);
+    windowThread_.check(__func__);
     if (!validRow(row) || column < 1) return {};
     return rows_.cell(row - 1, column - 1);
 }
 
 RowBytes RecordGrid::rowBytes(int row) const {
-    std::lock_guard lock(mutex_);
+    windowThread_.check(__func__);
     if (!validRow(row)) return {nullptr, nullptr, 0, 0};
     return rows_.rowBytes(row - 1, columns_.size());
 }
 
 void RecordGrid::setCellText(int row, int column, const std::string& text, Repaint repaint) {
-    std::lock_guard lock(mutex_);
+    windowThread_.check(__func__);
     if (!validRow(row) || column < 1) return;
     rows_.setCell(row - 1, column - 1, text);
-    // Workers write cells of rows far out of view; redrawing for those would only hold the lock
-    // the window's thread is waiting for.
+    // A cell far out of view has nothing to redraw.
     if (repaint == Repaint::Now && row > topRow_ && row <= topRow_ + visibleRowCount())
         scrollRows();
 }
@@ -117,7 +112,7 @@ void RecordGrid::fitRowToColumns(size_t pos) {
 
 void RecordGrid::setRow(int row, const std::optional<std::vector<std::string>>& cells,
                         std::optional<int32_t> bookmark, const RowChange& change) {
-    std::lock_guard lock(mutex_);
+    windowThread_.check(__func__);
     if (!validRow(row)) return;
     if (cells) rows_.setCells(row - 1, *cells);
     if (bookmark) rows_.setBookmark(row - 1, *bookmark);
@@ -126,7 +121,7 @@ void RecordGrid::setRow(int row, const std::optional<std::vector<std::string>>& 
 }
 
 void RecordGrid::setRows(const std::vector<GridRow>& rows, Repaint repaint) {
-    std::lock_guard lock(mutex_);
+    windowThread_.check(__func__);
     ++rowsReplaced_;
     rows_.assign(rows);
     releaseSortMemory();
@@ -135,13 +130,13 @@ void RecordGrid::setRows(const std::vector<GridRow>& rows, Repaint repaint) {
 
 void RecordGrid::addRow(const std::vector<std::string>& cells, int32_t bookmark,
                         const RowChange& change) {
-    std::lock_guard lock(mutex_);
+    windowThread_.check(__func__);
     insertRow(static_cast<int>(rows_.size()) + 1, cells, bookmark, change);
 }
 
 void RecordGrid::addRowViews(const std::vector<std::string_view>& cells, int32_t bookmark,
                              const RowChange& change) {
-    std::lock_guard lock(mutex_);
+    windowThread_.check(__func__);
     rows_.insert(rows_.size(), cells, change.fitToColumns ? columns_.size() : cells.size(),
                  bookmark);
     if (change.repaint == Repaint::Now) scrollRows();
@@ -149,7 +144,7 @@ void RecordGrid::addRowViews(const std::vector<std::string_view>& cells, int32_t
 
 void RecordGrid::insertRow(int position, const std::vector<std::string>& cells, int32_t bookmark,
                            const RowChange& change) {
-    std::lock_guard lock(mutex_);
+    windowThread_.check(__func__);
     if (position < 1 || static_cast<size_t>(position) > rows_.size() + 1) return;
     rows_.insert(position - 1, cells, change.fitToColumns ? columns_.size() : cells.size(),
                  bookmark);
@@ -162,7 +157,7 @@ void RecordGrid::insertRow(int position, const std::vector<std::string>& cells, 
 }
 
 void RecordGrid::removeRow(int row, Repaint repaint) {
-    std::lock_guard lock(mutex_);
+    windowThread_.check(__func__);
     if (!validRow(row)) return;
     rows_.erase(row - 1);
     selection_.remove(row);
@@ -170,7 +165,7 @@ void RecordGrid::removeRow(int row, Repaint repaint) {
 }
 
 void RecordGrid::clearRows(Repaint repaint) {
-    std::lock_guard lock(mutex_);
+    windowThread_.check(__func__);
     ++rowsReplaced_;
     rows_.clear();
     releaseSortMemory();
@@ -185,12 +180,12 @@ void RecordGrid::releaseSortMemory() {
 }
 
 uint64_t RecordGrid::rowsReplaced() const {
-    std::lock_guard lock(mutex_);
+    windowThread_.check(__func__);
     return rowsReplaced_;
 }
 
 void RecordGrid::reorderRows(const std::vector<int>& order) {
-    std::lock_guard lock(mutex_);
+    windowThread_.check(__func__);
     if (order.size() != rows_.size()) return;
     std::vector<int32_t> positions;
     positions.reserve(order.size());
@@ -207,7 +202,7 @@ void RecordGrid::reorderRows(const std::vector<int>& order) {
 // Columns.
 
 int RecordGrid::columnCount() const {
-    std::lock_guard lock(mutex_);
+    windowThread_.check(__func__);
     return static_cast<int>(columns_.size());
 }
 
@@ -226,7 +221,7 @@ void RecordGrid::reshapeCells(int column, CellReshape reshape) {
 }
 
 void RecordGrid::setColumns(const std::vector<GridColumn>& columns, Repaint repaint) {
-    std::lock_guard lock(mutex_);
+    windowThread_.check(__func__);
     columns_ = columns;
     fitRowsToColumns();
     if (repaint == Repaint::Now) scrollColumns({.leftColumn = 0});
@@ -234,7 +229,7 @@ void RecordGrid::setColumns(const std::vector<GridColumn>& columns, Repaint repa
 
 void RecordGrid::addColumn(const std::string& title, std::optional<int> width,
                            const ColumnAddition& addition) {
-    std::lock_guard lock(mutex_);
+    windowThread_.check(__func__);
     columns_.push_back({width.value_or(GridColumn::kDefaultWidth), title});
     if (addition.reshapeRows == Repaint::Now) fitRowsToColumns();
     if (addition.repaint == Repaint::Now) scrollColumns({.fromColumn = columnCount()});
@@ -242,7 +237,7 @@ void RecordGrid::addColumn(const std::string& title, std::optional<int> width,
 
 void RecordGrid::insertColumn(int position, const std::string& title, std::optional<int> width,
                               Repaint repaint) {
-    std::lock_guard lock(mutex_);
+    windowThread_.check(__func__);
     if (position < 1 || position > columnCount() + 1) return;
     columns_.insert(columns_.begin() + (position - 1),
                     {width.value_or(GridColumn::kDefaultWidth), title});
@@ -251,7 +246,7 @@ void RecordGrid::insertColumn(int position, const std::string& title, std::optio
 }
 
 void RecordGrid::removeColumn(int column, Repaint repaint) {
-    std::lock_guard lock(mutex_);
+    windowThread_.check(__func__);
     if (!validColumn(column)) return;
     columns_.erase(columns_.begin() + (column - 1));
     reshapeCells(column, CellReshape::Remove);
@@ -259,7 +254,7 @@ void RecordGrid::removeColumn(int column, Repaint repaint) {
 }
 
 void RecordGrid::clearColumns(Repaint repaint) {
-    std::lock_guard lock(mutex_);
+    windowThread_.check(__func__);
     columns_.clear();
     fitRowsToColumns();
     leftColumn_ = 0;
@@ -267,25 +262,25 @@ void RecordGrid::clearColumns(Repaint repaint) {
 }
 
 std::string RecordGrid::columnTitle(int column) const {
-    std::lock_guard lock(mutex_);
+    windowThread_.check(__func__);
     return validColumn(column) ? columns_[column - 1].title : std::string();
 }
 
 void RecordGrid::setColumnTitle(int column, const std::string& title, Repaint repaint,
                                 HeaderStyle style) {
-    std::lock_guard lock(mutex_);
+    windowThread_.check(__func__);
     if (!validColumn(column)) return;
     columns_[column - 1].title = title;
     if (repaint == Repaint::Now) drawHeader(column, style);
 }
 
 int RecordGrid::columnWidth(int column) const {
-    std::lock_guard lock(mutex_);
+    windowThread_.check(__func__);
     return validColumn(column) ? columns_[column - 1].width : 0;
 }
 
 void RecordGrid::setColumnWidth(int column, int width, Repaint repaint) {
-    std::lock_guard lock(mutex_);
+    windowThread_.check(__func__);
     if (!validColumn(column)) return;
     columns_[column - 1].width = width;
     if (repaint == Repaint::Now) scrollColumns({.fromColumn = column});

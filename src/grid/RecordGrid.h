@@ -3,18 +3,14 @@
 // state, painted on five canvases (a container holding the header, the data area and two scroll
 // bars drawn by hand). Rows and columns count from 1; hit tests give 0 when nothing is hit.
 //
-// Threads: every operation takes the grid's lock, so rowCount, cellText, rowRecord and setCellText
-// may be called from worker threads while the user-interface thread scrolls, selects and paints.
-// A worker's repaint draws into the canvas images under that lock; the canvases post the widget
-// updates to the user-interface thread.
+// Threads: the grid belongs to the thread that made it, the window's, and keeps no lock. Every
+// operation checks that it is called from there and stops the program when it is not; a worker
+// hands what it has for the grid to the window's thread instead.
 #include <array>
-#include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "grid/GridKeys.h"
@@ -22,6 +18,7 @@
 #include "grid/GridPointer.h"
 #include "grid/GridRow.h"
 #include "grid/GridSort.h"
+#include "grid/OwnerThread.h"
 #include "grid/PackedRows.h"
 #include "grid/RowSelection.h"
 #include "grid/ScrollBar.h"
@@ -191,13 +188,10 @@ class RecordGrid : public ListGrid {
     int vTrackLength() const;
     int hTrackLength() const;
 
-    // For a multi-step use (sorting: read a column, then reorder) that must not interleave with
-    // other threads. The lock is recursive: grid operations may be called while holding it.
-    std::unique_lock<std::recursive_mutex> lock() const;
-    // The cell's text without a copy; valid while the caller holds lock() and no row changes.
+    // The cell's text without a copy; valid until the grid changes (so never across a yield).
     std::string_view cellView(int row, int column) const;
-    // The row's cells of the grid's columns, for a scan of the whole row at once; valid while the
-    // caller holds lock() and no row changes.
+    // The row's cells of the grid's columns, for a scan of the whole row at once; valid until the
+    // grid changes.
     RowBytes rowBytes(int row) const;
     // New row order: row i receives the row that was number order[i - 1]; order must be a
     // permutation of 1 … rowCount (anything else changes nothing). Empties the selection; no
@@ -238,7 +232,7 @@ class RecordGrid : public ListGrid {
     static constexpr int kBarThickness = ScrollBar::kThickness;
     static constexpr int kHeaderHeight = 25;
 
-    mutable std::recursive_mutex mutex_;
+    OwnerThread windowThread_;
     uint64_t rowsReplaced_ = 0;
 
     Canvas* headerCanvas_;
@@ -275,7 +269,6 @@ class RecordGrid : public ListGrid {
         bool operator==(const BarContent&) const = default;
     };
     BarContent lastBarContent_;
-    std::thread::id canvasThread_ = std::this_thread::get_id();
     int glyphWidth_ = 0;
     int glyphHeight_ = 0;
     std::array<uint8_t, 128> latinWidths_{};
@@ -360,5 +353,5 @@ class RecordGrid : public ListGrid {
     GridPointerState pointer_;
     UiYield uiYield_;
     std::chrono::milliseconds uiYieldInterval_{10};
-    std::atomic<bool> sortRunning_{false};
+    bool sortRunning_ = false;
 };

@@ -1,6 +1,5 @@
 // What the grid paints on its canvases, where and in which colours.
 #include <algorithm>
-#include <thread>
 
 #include "fields/FieldModel.h"
 #include "grid/GridArithmetic.h"
@@ -148,7 +147,7 @@ void RecordGrid::drawViewRow(int viewRow, int column, int fromColumn, ViewRow ki
 }
 
 std::string RecordGrid::cellDisplayText(int row, int column) const {
-    std::lock_guard lock(mutex_);
+    windowThread_.check(__func__);
     if (!validColumn(column)) return {};
     const std::string_view cell = cellView(row, column);
     std::string text = leftCharacters(cell, kMaxShownCharacters);
@@ -214,10 +213,8 @@ void RecordGrid::updateBars(BarPlacing placing) {
     decideBars();
     const BarPlacement placement{vBar_.shown, hBar_.shown, container_->width(),
                                  container_->height()};
-    // Placing and showing canvases is the user-interface thread's work (the thread that attached
-    // them); a worker's repaint leaves it to that thread's next one.
     const bool place = placing == BarPlacing::Always || placement != lastBars_;
-    if (place && std::this_thread::get_id() == canvasThread_) {
+    if (place) {
         lastBars_ = placement;
         placeBars();
         applyBarVisibility();
@@ -273,34 +270,34 @@ void RecordGrid::drawVThumb(int x1, int y1, int x2, int y2) {
 }
 
 bool RecordGrid::vBarShown() const {
-    std::lock_guard lock(mutex_);
+    windowThread_.check(__func__);
     return vBar_.shown;
 }
 bool RecordGrid::hBarShown() const {
-    std::lock_guard lock(mutex_);
+    windowThread_.check(__func__);
     return hBar_.shown;
 }
 int RecordGrid::vThumbTop() const {
-    std::lock_guard lock(mutex_);
+    windowThread_.check(__func__);
     return vBar_.thumbStart;
 }
 int RecordGrid::vThumbBottom() const {
-    std::lock_guard lock(mutex_);
+    windowThread_.check(__func__);
     return vBar_.thumbEnd;
 }
 int RecordGrid::hThumbLeft() const {
-    std::lock_guard lock(mutex_);
+    windowThread_.check(__func__);
     return hBar_.thumbStart;
 }
 int RecordGrid::hThumbRight() const {
-    std::lock_guard lock(mutex_);
+    windowThread_.check(__func__);
     return hBar_.thumbEnd;
 }
 int RecordGrid::vTrackLength() const {
-    std::lock_guard lock(mutex_);
+    windowThread_.check(__func__);
     return vBar_.trackLength;
 }
 int RecordGrid::hTrackLength() const {
-    std::lock_guard lock(mutex_);
+    windowThread_.check(__func__);
     return hBar_.trackLength;
 }

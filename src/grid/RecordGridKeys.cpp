@@ -7,20 +7,20 @@
 #include "links/CellLinks.h"
 
 void RecordGrid::setCurrentCell(int row, int column) {
-    std::lock_guard lock(mutex_);
+    windowThread_.check(__func__);
     currentRow_ = row;
     anchorRow_ = row;
     if (column >= 1) currentColumn_ = column;
 }
 
 int RecordGrid::currentRow() const {
-    std::lock_guard lock(mutex_);
+    windowThread_.check(__func__);
     if (validRow(currentRow_) && selection_.contains(currentRow_)) return currentRow_;
     return selection_.empty() ? 0 : selection_.numbers().front();
 }
 
 int RecordGrid::currentColumn() const {
-    std::lock_guard lock(mutex_);
+    windowThread_.check(__func__);
     return std::clamp(currentColumn_, columnCount() > 0 ? 1 : 0, columnCount());
 }
 
@@ -95,7 +95,7 @@ std::vector<CellCommand> RecordGrid::cellCommands() const {
 }
 
 CellPlace RecordGrid::currentCellPlace() const {
-    std::lock_guard lock(mutex_);
+    windowThread_.check(__func__);
     const int row = currentRow();
     const int visibleRow = std::clamp(row - topRow_ - 1, 0, std::max(0, visibleRowCount() - 1));
     return {std::max(0, columnLeft(currentColumn())), (visibleRow + 1) * rowHeight_};

@@ -1,6 +1,5 @@
 // Binding, geometry, scrolling and column widths.
 #include <algorithm>
-#include <thread>
 
 #include "grid/GridArithmetic.h"
 #include "grid/GridColours.h"
@@ -22,8 +21,7 @@ const Rgb kBlack = GridColours::kText;
 
 void RecordGrid::attach(const GridCanvases& canvases, TooltipHost* tooltipHost,
                         GridListFields* fields, const GridAttachOptions& options) {
-    std::lock_guard lock(mutex_);
-    canvasThread_ = std::this_thread::get_id();
+    windowThread_.check(__func__);
     lastBars_ = {};
     lastBarContent_ = {};
     headerCanvas_ = canvases.header;
@@ -61,7 +59,7 @@ void RecordGrid::attach(const GridCanvases& canvases, TooltipHost* tooltipHost,
 }
 
 void RecordGrid::detach() {
-    std::lock_guard lock(mutex_);
+    windowThread_.check(__func__);
     tooltip_.destroyWindow();
     headerCanvas_ = dataCanvas_ = container_ = &nullCanvas();
     hBar_.setCanvas(nullCanvas());
@@ -172,12 +170,12 @@ void RecordGrid::scrollColumns(const ColumnScroll& scroll) {
 }
 
 void RecordGrid::scrollRowToBottom(int row) {
-    std::lock_guard lock(mutex_);
+    windowThread_.check(__func__);
     scrollRows(row - visibleRowCount());
 }
 
 void RecordGrid::scrollToEnd() {
-    std::lock_guard lock(mutex_);
+    windowThread_.check(__func__);
     scrollRows(rowCount());
 }
 
@@ -190,22 +188,22 @@ void RecordGrid::wheel(int notches) {
 }
 
 void RecordGrid::setLeftColumnValue(int value) {
-    std::lock_guard lock(mutex_);
+    windowThread_.check(__func__);
     leftColumn_ = value;
 }
 
 int RecordGrid::leftColumnValue() const {
-    std::lock_guard lock(mutex_);
+    windowThread_.check(__func__);
     return leftColumn_;
 }
 
 void RecordGrid::setTopRowValue(int value) {
-    std::lock_guard lock(mutex_);
+    windowThread_.check(__func__);
     topRow_ = value;
 }
 
 int RecordGrid::topRowValue() const {
-    std::lock_guard lock(mutex_);
+    windowThread_.check(__func__);
     return topRow_;
 }
 
@@ -231,13 +229,13 @@ int RecordGrid::glyphHeight() const {
 }
 
 int RecordGrid::visibleRowCount() const {
-    std::lock_guard lock(mutex_);
+    windowThread_.check(__func__);
     int height = dataHeight() - (hBar_.shown ? kBarThickness : 0);
     return truncated(static_cast<double>(height) / rowHeight_);
 }
 
 int RecordGrid::visibleColumnCount() const {
-    std::lock_guard lock(mutex_);
+    windowThread_.check(__func__);
     const int headerWidth = headerCanvas_->width();
     int64_t sum = 0;
     int count = 0;
@@ -250,7 +248,7 @@ int RecordGrid::visibleColumnCount() const {
 }
 
 int RecordGrid::columnLeft(int column) const {
-    std::lock_guard lock(mutex_);
+    windowThread_.check(__func__);
     int64_t sum = 0;
     const int last = std::min<int>(column - 1, columnCount());
     for (int c = std::max(leftColumn_, 0) + 1; c <= last; ++c) sum += columns_[c - 1].width;
@@ -258,14 +256,14 @@ int RecordGrid::columnLeft(int column) const {
 }
 
 int RecordGrid::columnRight(int column) const {
-    std::lock_guard lock(mutex_);
+    windowThread_.check(__func__);
     if (!validColumn(column)) return 0;
     if (column <= leftColumn_) return columns_[column - 1].width;
     return columnLeft(column) + columns_[column - 1].width;
 }
 
 int RecordGrid::columnAt(int x) const {
-    std::lock_guard lock(mutex_);
+    windowThread_.check(__func__);
     // Each column answers for a band shifted 3 pixels right, so that the resize zone of its right
     // border belongs to it. Columns scrolled off to the left are never hit.
     const int firstVisible = std::max(leftColumn_, 0) + 1;
@@ -278,7 +276,7 @@ int RecordGrid::columnAt(int x) const {
 }
 
 int RecordGrid::rowAt(int y) const {
-    std::lock_guard lock(mutex_);
+    windowThread_.check(__func__);
     if (y < 1 || y > dataHeight() - 1) return 0;
     const int row = truncated(static_cast<double>(y) / rowHeight_) + topRow_ + 1;
     return row < 1 || row > rowCount() ? 0 : row;
@@ -302,7 +300,7 @@ int RecordGrid::cellFitWidth(size_t pos, int column) const {
 }
 
 int RecordGrid::autoFitColumns(const ColumnFit& fit) {
-    std::lock_guard lock(mutex_);
+    windowThread_.check(__func__);
     const int first = fit.column == 0 ? 1 : fit.column;
     const int last = fit.column == 0 ? columnCount() : fit.column;
     for (int c = std::max(first, 1); c <= std::min(last, columnCount()); ++c) {
@@ -321,7 +319,7 @@ int RecordGrid::autoFitColumns(const ColumnFit& fit) {
 }
 
 void RecordGrid::growColumnsToRows(int first, int last) {
-    std::lock_guard lock(mutex_);
+    windowThread_.check(__func__);
     first = std::max(first, 1);
     last = std::min(last, rowCount());
     if (first > last) return;

@@ -43,7 +43,7 @@ int sortKeyKindOf(int32_t fieldType) {
 }  // namespace
 
 void RecordGrid::setPointerHooks(GridPointerHooks hooks) {
-    std::lock_guard lock(mutex_);
+    windowThread_.check(__func__);
     pointerHooks_ = std::move(hooks);
 }
 
@@ -55,7 +55,7 @@ void RecordGrid::dataCanvasPressed(int x, int y) {
 }
 
 void RecordGrid::dataPressed(int, int y) {
-    std::lock_guard lock(mutex_);
+    windowThread_.check(__func__);
     pressRow_ = rowAt(y);
 }
 
@@ -118,8 +118,6 @@ void RecordGrid::dataCanvasReleased(int x, int y, int keyState) {
 // Pointer moves over the data canvas: tooltip, bars, end of header feedback, drag selection.
 
 void RecordGrid::refreshTooltip(int column, int row) {
-    // Stored values are read without the grid's lock (a worker may hold the table's lock while it
-    // writes into the grid); the grid is only read through its own locking operations here.
     std::string text;
     if (column >= 1 && column <= columnCount() && row >= 1 && row <= rowCount()) {
         const int32_t type = fields_ ? fields_->fieldType(column) : 0;
@@ -131,7 +129,7 @@ void RecordGrid::refreshTooltip(int column, int row) {
             text = cellText(row, column);
         }
     }
-    std::lock_guard lock(mutex_);
+    windowThread_.check(__func__);
     tooltip_.removeTool(*dataCanvas_);
     if (!text.empty()) tooltip_.addTool(*dataCanvas_, leftCharacters(text, kTooltipCharacters));
 }
@@ -199,7 +197,7 @@ void RecordGrid::selectDraggedRows(int row, int keyState) {
 // Right button on the data canvas: copying.
 
 std::string RecordGrid::selectedRowsText() const {
-    std::lock_guard lock(mutex_);
+    windowThread_.check(__func__);
     std::string text;
     bool firstRow = true;
     for (int row : selection_.numbers()) {
@@ -264,7 +262,7 @@ void RecordGrid::headerPointerMoved(int x, int y) {
 }
 
 bool RecordGrid::isInBorderZone() const {
-    std::lock_guard lock(mutex_);
+    windowThread_.check(__func__);
     return inBorderZone_;
 }
 
@@ -386,7 +384,7 @@ void RecordGrid::barRightPressed(ScrollBar& bar, int along, int across) {
 }
 
 BarPart RecordGrid::vBarPartAt(int x, int y) const {
-    std::lock_guard lock(mutex_);
+    windowThread_.check(__func__);
     return vBar_.partAt(y, x);
 }
 void RecordGrid::vBarPressed(int x, int y) {
@@ -406,7 +404,7 @@ void RecordGrid::vBarRightReleased() {
 }
 
 BarPart RecordGrid::hBarPartAt(int x, int y) const {
-    std::lock_guard lock(mutex_);
+    windowThread_.check(__func__);
     return hBar_.partAt(x, y);
 }
 void RecordGrid::hBarPressed(int x, int y) {

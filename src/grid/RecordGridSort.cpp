@@ -6,8 +6,8 @@ namespace {
 
 // Clears a flag when the scope ends, however it ends.
 struct FlagScope {
-    std::atomic<bool>& flag;
-    explicit FlagScope(std::atomic<bool>& f) : flag(f) { flag = true; }
+    bool& flag;
+    explicit FlagScope(bool& f) : flag(f) { flag = true; }
     ~FlagScope() { flag = false; }
 };
 
@@ -19,11 +19,11 @@ void RecordGrid::setUiYield(UiYield yield, std::chrono::milliseconds interval) {
 }
 
 void RecordGrid::sortByColumn(int column, bool ascending, int keyKind) {
-    std::unique_lock lock(mutex_);
+    windowThread_.check(__func__);
     if (sortRunning_ || !validColumn(column)) return;
     FlagScope running(sortRunning_);
     const int count = rowCount();
-    // The lock is let go while the window processes events, so that workers and painting go on;
+    // The window processes events as the sort goes, so cells may be written and painted meanwhile;
     // the sort keeps copies of what it needs. Commands that change rows are refused meanwhile
     // (sortRunning); should rows still be added, removed or replaced, the sort gives up rather
     // than reorder rows it did not see.
@@ -36,9 +36,7 @@ void RecordGrid::sortByColumn(int column, bool ascending, int keyKind) {
     const std::vector<std::string> titlesBefore = titles();
     ThrottledYield yield(uiYield_, uiYieldInterval_);
     auto pause = [&] {
-        lock.unlock();
         yield();
-        lock.lock();
         return rowCount() == count && rows_.layoutChanges() == layoutBefore;
     };
     auto cell = [&](int32_t pos) { return rows_.cell(size_t(pos), size_t(column - 1)); };

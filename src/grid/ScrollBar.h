@@ -2,7 +2,7 @@
 // One of the grid's two hand-drawn scroll bars: two buttons and a thumb on a canvas of its own, the
 // thumb's place as last drawn, and a press or thumb drag under way. The vertical and the horizontal
 // bar are one class along two axes: "along" is y on the vertical bar and x on the horizontal one,
-// "across" the other coordinate. The grid's lock guards it.
+// "across" the other coordinate. Used on its grid's thread only.
 #include "platform/Canvas.h"
 
 // Parts, as the hit test and the hot drawing name them. Track, which is never drawn hot, also

@@ -35,14 +35,11 @@ void RecordFinder::findClicked() {
 int RecordFinder::findRow(const TextMatcher& matcher, int from, int to) {
     ThrottledYield yield(yieldToUi_);
     for (int row = from; row <= to;) {
-        {
-            auto lock = grid_.lock();
-            const int last = std::min({to, grid_.rowCount(), row + kRowsPerSlice - 1});
-            for (; row <= last; ++row)
-                if (matcher.matchesAnyCell(grid_.rowBytes(row))) return row;
-            // Rows removed meanwhile: nothing is left to look at.
-            if (row <= to && row > grid_.rowCount()) return 0;
-        }
+        const int last = std::min({to, grid_.rowCount(), row + kRowsPerSlice - 1});
+        for (; row <= last; ++row)
+            if (matcher.matchesAnyCell(grid_.rowBytes(row))) return row;
+        // Rows removed meanwhile: nothing is left to look at.
+        if (row <= to && row > grid_.rowCount()) return 0;
         yield();
     }
     return 0;

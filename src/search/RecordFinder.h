@@ -30,7 +30,7 @@ class RecordFinder {
 
   private:
     // The first row from `from` to `to` with a matching cell, 0 when none. Lets events through
-    // now and then; the rows are looked at whole, under the grid's lock, in slices.
+    // now and then; the rows are looked at whole, in slices between two looks at the clock.
     int findRow(const class TextMatcher& matcher, int from, int to);
     bool findInRecords(const std::string& text);
     bool findInTree(const std::string& text);

@@ -17,7 +17,7 @@ namespace {
 
 // Lines gather up to this size before they are written.
 constexpr size_t kWriteChunk = 1 << 20;
-// Rows looked at under one hold of the grid's lock, between two looks at the clock.
+// Rows looked at between two looks at the clock.
 constexpr int kRowsPerSlice = 2048;
 // Rows whose records are read at once when link fields need their stored values: reading the
 // table costs more per row than reading the grid.
@@ -123,29 +123,22 @@ ExportResult Exporter::writeRows(const std::string& path, ExportEncoding encodin
         const int first = row;
         const int end = std::min(rows, row + (links ? kRecordRowsPerSlice : kRowsPerSlice) - 1);
         if (links) {
-            {
-                auto lock = grid_.lock();
-                bookmarks.clear();
-                for (int r = first; r <= end; ++r) bookmarks.push_back(grid_.rowBookmark(r));
-            }
-            // Read outside the grid's lock: every thread takes the table before the grid.
+            bookmarks.clear();
+            for (int r = first; r <= end; ++r) bookmarks.push_back(grid_.rowBookmark(r));
             Result<bool> read = table ? linkValues.read(*table, bookmarks) : Result<bool>(false);
             missing = !read || !read.value();
         }
-        {
-            auto lock = grid_.lock();
-            for (; row <= end && !missing; ++row) {
-                missing = links && grid_.rowBookmark(row) != bookmarks[size_t(row - first)];
-                for (int c = 1; c <= columns && !missing; ++c) {
-                    const std::string_view value =
-                        link[c] ? linkValues.value(size_t(row - first), c) : grid_.cellView(row, c);
-                    if (c > 1) text += ',';
-                    appendExportValue(text, value, quoting);
-                }
-                text += "\r\n";
-                ++result.rows;
-                if (stopRequested_) break;
+        for (; row <= end && !missing; ++row) {
+            missing = links && grid_.rowBookmark(row) != bookmarks[size_t(row - first)];
+            for (int c = 1; c <= columns && !missing; ++c) {
+                const std::string_view value =
+                    link[c] ? linkValues.value(size_t(row - first), c) : grid_.cellView(row, c);
+                if (c > 1) text += ',';
+                appendExportValue(text, value, quoting);
             }
+            text += "\r\n";
+            ++result.rows;
+            if (stopRequested_) break;
         }
         if (missing) {
             file.abandon();

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <chrono>
 #include <set>
+#include <thread>
+#include <utility>
 
 #include "fields/FieldText.h"
 #include "grid/RecordGrid.h"
@@ -93,7 +96,11 @@ class FieldCheckTest : public testing::Test {
                 if (onYield) onYield();
             },
             {.enableTree = [this](bool on) { treeStates.push_back(on); },
-             .refreshGrid = [this] { ++refreshes; }},
+             .refreshGrid = [this] { ++refreshes; },
+             .resultWritten =
+                 [this](const FieldCheckResult& result) {
+                     if (onResult) onResult(result);
+                 }},
             timings);
         running = true;
         check.runFieldCheck();
@@ -119,6 +126,7 @@ class FieldCheckTest : public testing::Test {
     int yields = 0;
     int mostWorkersSeen = 0;
     std::function<void()> onYield;
+    std::function<void(const FieldCheckResult&)> onResult;
 };
 
 }  // namespace
@@ -334,6 +342,43 @@ TEST_F(FieldCheckTest, RunsOverHttpAgainstALoopbackServer) {
     EXPECT_EQ(resultStatus(stored(3, 2)), 0);
     for (int r = 4; r <= 7; ++r) EXPECT_EQ(resultStatus(stored(r, 2)), 200) << r;
     EXPECT_EQ(server.targets().size(), 6u);  // the redirect was not followed
+}
+
+// The grid belongs to the thread that runs the check: the workers hand their results over, and
+// each shows in the grid at that thread's next wait step, while other requests are still out.
+TEST_F(FieldCheckTest, ResultsShowInTheGridFromTheCheckingThreadWhileTheRunGoesOn) {
+    std::atomic<bool> releaseHeld{false};
+    LoopbackHttpServer server([&](const std::string& target) {
+        while (target == "/held" && !releaseHeld) std::this_thread::sleep_for(1ms);
+        return LoopbackReply{};
+    });
+    timings.requestWait = 5s;
+    makeList({field("IP"), ping("PING", 1), ping("PING2", 1)},
+             {{server.url("/fast"), "", ""}, {server.url("/held"), "", ""}});
+    const auto checking = std::this_thread::get_id();
+    std::vector<std::pair<int, int>> resultsOffThread;
+    onResult = [&](const FieldCheckResult& result) {
+        if (std::this_thread::get_id() != checking)
+            resultsOffThread.emplace_back(result.row, result.column);
+    };
+    bool shownWhileHeld = false;
+    const auto deadline = std::chrono::steady_clock::now() + 4s;
+    onYield = [&] {
+        shownWhileHeld = shownWhileHeld ||
+                         (resultStatus(grid.cellText(1, 3)) == 200 && grid.cellText(2, 2).empty());
+        if (shownWhileHeld || std::chrono::steady_clock::now() > deadline) releaseHeld = true;
+    };
+    run(curlHttpClientFactory());
+    releaseHeld = true;
+
+    EXPECT_TRUE(shownWhileHeld);
+    EXPECT_EQ(resultsOffThread, (std::vector<std::pair<int, int>>{}));
+    for (int row = 1; row <= 2; ++row)
+        for (int column : {2, 3}) {
+            SCOPED_TRACE(testing::Message() << row << "," << column);
+            EXPECT_EQ(resultStatus(grid.cellText(row, column)), 200);
+            EXPECT_EQ(stored(row, column), grid.cellText(row, column));
+        }
 }
 
 TEST_F(FieldCheckTest, APingFieldChecksTheAddressItsLinkedFieldHolds) {

@@ -404,8 +404,8 @@ TEST(RecordGridDrawing, ChangesWithoutRedrawLeaveTheCanvasesAlone) {
     EXPECT_GT(activity(), before);
 }
 
-// A field check's workers write results into rows of the whole list; only a row in view is
-// worth a repaint, and each repaint holds the grid's lock against the window's thread.
+// A field check writes results into rows of the whole list; only a row in view is worth a
+// repaint.
 TEST(RecordGridDrawing, ACellWrittenOutOfViewDrawsNothing) {
     GridFixture f;
     f.addColumns({100, 100});

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
-#include <thread>
 
 #include "grid/GridSort.h"
 #include "support/GridFixture.h"
@@ -164,26 +162,22 @@ TEST(RecordGridSort, GivesUpWhenRowsAreAddedRemovedOrReplacedMeanwhile) {
     }
 }
 
-TEST(RecordGridSort, WorkersWriteCellsWhileTheSortLetsEventsThrough) {
+// A field check shows its results while the sort lets events through.
+TEST(RecordGridSort, CellsWrittenWhileTheSortLetsEventsThroughKeepTheOrder) {
     GridFixture f;
     f.addColumns({100, 100});
     const int count = 40000;
     addManyRows(f, count);  // cell 1 of the row with bookmark b is (b − 1) × 7919 mod count
-    std::atomic<bool> stop = false;
-    std::atomic<int> writes = 0;
-    std::thread worker([&] {
-        for (int i = 0; !stop; ++i) {
-            const int row = 1 + (i * 31) % f.grid.rowCount();
-            f.grid.setCellText(row, 2, "y" + std::to_string(i));
+    int writes = 0;
+    f.grid.setUiYield(
+        [&] {
+            const int row = 1 + (writes * 31) % f.grid.rowCount();
+            f.grid.setCellText(row, 2, "y" + std::to_string(writes));
             ++writes;
-        }
-    });
-    f.grid.setUiYield([] { std::this_thread::sleep_for(std::chrono::microseconds(200)); },
-                      milliseconds(0));
+        },
+        milliseconds(0));
     f.grid.sortByColumn(1, false, SortKeyKind::LeadingInteger);
-    stop = true;
-    worker.join();
-    EXPECT_GT(writes.load(), 0);
+    EXPECT_GT(writes, 0);
     for (int r = 1; r <= count; ++r) {
         const GridRow row = f.grid.rowRecord(r);
         ASSERT_EQ(row.cells[0], std::to_string(count - r)) << r;

@@ -1,74 +1,54 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <functional>
+#include <memory>
 #include <thread>
 
+#include "grid/GridSort.h"
 #include "support/GridFixture.h"
 
 namespace {
 
-// Workers write and read cells (each write repaints the rows) while this thread scrolls, selects,
-// resizes and paints. Every cell must end with a text one of its writers wrote, no canvas may be
-// drawn on by two threads at once, and nothing may be drawn outside a paint.
-TEST(RecordGridThreads, WorkersWriteCellsWhileTheInterfaceScrollsAndPaints) {
-    GridFixture f;
-    for (RecordingCanvas* c : {&f.header, &f.data, &f.container, &f.hBar, &f.vBar}) {
-        c->recording = false;
-    }
-    f.addColumns({100, 100, 100, 100, 100, 100});
-    f.addRows(200);
-    constexpr int kWorkers = 4;
-    constexpr int kWritesPerWorker = 1500;
-    std::atomic<bool> stop{false};
-    std::atomic<int> badReads{0};
-    std::vector<std::thread> workers;
-    for (int w = 0; w < kWorkers; ++w) {
-        workers.emplace_back([&, w] {
-            for (int i = 0; i < kWritesPerWorker; ++i) {
-                const int row = 1 + (i * 7 + w) % f.grid.rowCount();
-                const int column = 1 + w;  // one column per worker
-                const std::string text = "w" + std::to_string(w) + "-" + std::to_string(i);
-                f.grid.setCellText(row, column, text);
-                if (f.grid.cellText(row, column) != text) ++badReads;
-                const GridRow record = f.grid.rowRecord(row);
-                if (record.bookmark != 1000 + row || record.cells.size() != 6) ++badReads;
-            }
-        });
-    }
-    int steps = 0;
-    while (!stop) {
-        ++steps;
-        f.grid.scrollRows(steps % 190);
-        f.grid.selectRow(1 + steps % 200,
-                         steps % 3 == 0 ? RecordGrid::Selecting::Only : RecordGrid::Selecting::Add);
-        f.grid.scrollColumns({.leftColumn = steps % 4});
-        f.grid.setColumnWidth(6, 50 + steps % 80);
-        f.grid.updateBars(steps % 5 == 0 ? RecordGrid::BarPlacing::Always
-                                         : RecordGrid::BarPlacing::IfChanged);
-        f.grid.setBounds(std::nullopt, std::nullopt, 400 + steps % 100, std::nullopt);
-        f.grid.autoFitColumns({.column = 6, .measureOnly = true});
-        (void)f.grid.rowRecord(1 + steps % 200);
-        if (steps >= 200) {
-            stop = true;
-            for (auto& t : workers) t.join();
-        }
-    }
-    EXPECT_EQ(badReads, 0);
-    for (RecordingCanvas* c : {&f.header, &f.data, &f.container, &f.hBar, &f.vBar}) {
-        EXPECT_EQ(c->overlappingPainters, 0);
-        EXPECT_EQ(c->drawsOutsidePaint, 0);
-    }
-    // Every worker's last write to a row is what that row holds.
-    for (int w = 0; w < kWorkers; ++w) {
-        for (int i = kWritesPerWorker - 200; i < kWritesPerWorker; ++i) {
-            const int row = 1 + (i * 7 + w) % 200;
-            int last = i;
-            for (int j = i + 1; j < kWritesPerWorker; ++j) {
-                if (1 + (j * 7 + w) % 200 == row) last = j;
-            }
-            EXPECT_EQ(f.grid.cellText(row, 1 + w),
-                      "w" + std::to_string(w) + "-" + std::to_string(last));
-        }
+struct GridCall {
+    const char* name;  // as the grid names it when it stops the program
+    std::function<void(RecordGrid&)> make;
+};
+
+const GridCall kCalls[] = {
+    {"setCellText", [](RecordGrid& g) { g.setCellText(1, 2, "x"); }},
+    {"cellText", [](RecordGrid& g) { (void)g.cellText(1, 1); }},
+    {"cellView", [](RecordGrid& g) { (void)g.cellView(1, 1); }},
+    {"rowBytes", [](RecordGrid& g) { (void)g.rowBytes(1); }},
+    {"rowRecord", [](RecordGrid& g) { (void)g.rowRecord(1); }},
+    {"rowBookmark", [](RecordGrid& g) { (void)g.rowBookmark(1); }},
+    {"rowCount", [](RecordGrid& g) { (void)g.rowCount(); }},
+    {"rowsReplaced", [](RecordGrid& g) { (void)g.rowsReplaced(); }},
+    {"sortByColumn", [](RecordGrid& g) { g.sortByColumn(1, false, SortKeyKind::Bytes); }},
+    {"RecordGrid painting", [](RecordGrid& g) { g.scrollRows(1); }},
+};
+
+std::unique_ptr<GridFixture> gridWithRows() {
+    auto f = std::make_unique<GridFixture>();
+    f->addColumns({100, 100});
+    f->addRows(3);
+    return f;
+}
+
+// The grid keeps no lock: it belongs to the thread that made it, which uses it freely, and a call
+// from any other thread stops the program, naming the call, instead of racing with that thread.
+TEST(RecordGridThreadsDeathTest, OnlyTheThreadThatMadeTheGridMayUseIt) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::thread maker([] {
+        std::unique_ptr<GridFixture> own = gridWithRows();
+        for (const GridCall& call : kCalls) call.make(own->grid);
+    });
+    maker.join();
+
+    std::unique_ptr<GridFixture> f = gridWithRows();
+    for (const GridCall& call : kCalls) {
+        SCOPED_TRACE(call.name);
+        EXPECT_DEATH(std::thread([&] { call.make(f->grid); }).join(),
+                     std::string(call.name) + " called from a thread other than");
     }
 }
 

@@ -1,11 +1,8 @@
 #pragma once
 // A canvas that records what is drawn on it, with the colours and font in force at each call.
-// Text is measured as half a glyph per byte. It also notices drawing outside beginPaint/endPaint
-// and two threads painting at once.
-#include <atomic>
+// Text is measured as half a glyph per byte. It also notices drawing outside beginPaint/endPaint.
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/Canvas.h"
@@ -32,9 +29,8 @@ class RecordingCanvas : public Canvas {
     CanvasCursor cursor = CanvasCursor::Arrow;
     Canvas* parent = nullptr;
     int focusCount = 0;
-    std::atomic<int> updatesPosted{0};
-    std::atomic<int> drawsOutsidePaint{0};
-    std::atomic<int> overlappingPainters{0};
+    int updatesPosted = 0;
+    int drawsOutsidePaint = 0;
 
     std::vector<CanvasOp> opsNamed(const std::string& name) const {
         std::vector<CanvasOp> found;
@@ -65,19 +61,9 @@ class RecordingCanvas : public Canvas {
     void setCursor(CanvasCursor c) override { cursor = c; }
     void takeFocus() override { ++focusCount; }
 
-    void beginPaint() override {
-        const auto me = std::this_thread::get_id();
-        if (depth_.fetch_add(1) == 0) {
-            owner_ = me;
-        } else if (owner_.load() != me) {
-            ++overlappingPainters;
-        }
-    }
+    void beginPaint() override { ++depth_; }
     void endPaint() override {
-        if (depth_.fetch_sub(1) == 1) {
-            owner_ = std::thread::id();
-            ++updatesPosted;
-        }
+        if (--depth_ == 0) ++updatesPosted;
     }
 
     void setBackground(Rgb c) override { background_ = c; }
@@ -120,6 +106,5 @@ class RecordingCanvas : public Canvas {
     bool visible_ = true;
     Rgb background_, pen_, fill_, textColour_;
     bool underline_ = false;
-    std::atomic<int> depth_{0};
-    std::atomic<std::thread::id> owner_{};
+    int depth_ = 0;
 };
