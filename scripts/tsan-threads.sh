@@ -3,8 +3,9 @@
 # build-tsan/: the import's writer (ImportTest, ImportKill, TransferWindowTest), the export's
 # writer and its committer (ExportTest, BackgroundFileWriter, TransferWindowTest), the field
 # check's workers and committer (FieldCheckTest, FieldCheckWindowTest), the record table under
-# workers, the grid refusing a call from another thread, and the command line's import, export and check in the real program
-# (CommandLineTest). Exits non-zero on the first race. Usage: scripts/tsan-threads.sh
+# workers, the grid refusing a call from another thread, and the command line's import, export
+# and check in the real program (CommandLineTest). Exits non-zero on the first race.
+# Usage: scripts/tsan-threads.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib-sanitizer-build.sh
