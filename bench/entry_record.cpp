@@ -24,6 +24,7 @@
 #include "platform/TextCodec.h"
 #include "platform/sqlite/SqliteRecordTables.h"
 #include "platform/sqlite/TableFiles.h"
+#include "session/ListSession.h"
 #include "support/TypedEntryView.h"
 
 namespace fs = std::filesystem;
@@ -107,21 +108,27 @@ bool prepareList(int records) {
     return ok;
 }
 
-// The program with the list shown in the grid and the panel open on it.
-struct Program {
-    explicit Program(int records) : app(runDirectory(records)) {
+// The program's lists, made before the panel that works on them.
+struct Lists {
+    explicit Lists(int records) : app(runDirectory(records)) {
         openSettingsFile(app);
         prepareFormLibrary(app);
         connectLists(app, std::make_unique<SqliteRecordTables>(), dialogs, {});
+    }
+    PrintedDialogs dialogs;
+    AppContext app;
+};
+
+// The program with the list shown in the grid and the panel open on it.
+struct Program : Lists {
+    explicit Program(int records) : Lists(records) {
         app.listTree->setHooks({.autoColumnWidth = [] { return true; }});
         app.listTree->loadTreeFile();
         app.tree.select(0);
         panel.buildEntryControls();
     }
-    PrintedDialogs dialogs;
-    AppContext app;
     TypedEntryView view;
-    EntryPanel panel{app, dialogs, view};
+    EntryPanel panel{*app.session, view};
 };
 
 void BM_EnterRecord(benchmark::State& state) {

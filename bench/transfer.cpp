@@ -29,6 +29,7 @@
 #include "platform/TextCodec.h"
 #include "platform/sqlite/SqliteRecordTables.h"
 #include "search/RecordFinder.h"
+#include "session/ListSession.h"
 #include "settings/SettingsStore.h"
 #include "support/DesktopFakes.h"
 #include "support/GridFixture.h"
@@ -132,10 +133,10 @@ struct Program {
     ListTreeController controller{tree,    store,      grid.grid, settings,
                                   dialogs, navigation, suppress,  processEvents()};
     FakeKeys keys;
-    bool stop = false;
     std::string title = "bench";
-    Importer importer{store, controller, grid.grid, dialogs, keys, stop, title, processEvents()};
-    Exporter exporter{grid.grid, store, controller, dialogs, stop, title, processEvents()};
+    ListSession session{{store, controller, tree, navigation, grid.grid, settings, dialogs, title}};
+    Importer importer{session, keys, processEvents()};
+    Exporter exporter{session, processEvents()};
 };
 
 std::string importDirectory() {

@@ -5,19 +5,12 @@
 #include "lists/ListTreeController.h"
 #include "platform/Dialogs.h"
 #include "platform/TableFile.h"
-#include "platform/TextCodec.h"
 #include "platform/TooltipHost.h"
+#include "session/ListSession.h"
 
 AppContext::AppContext(std::string runDirectory) : runDirectory(std::move(runDirectory)) {}
 
 AppContext::~AppContext() = default;
-
-bool refuseWhileTransferRuns(const AppContext& context, Dialogs& dialogs) {
-    if (!context.transferRunning) return false;
-    dialogs.showMessage(GBK("正在导入或导出，不允许操作！"), context.productTitle,
-                        MessageIcon::Exclamation);
-    return true;
-}
 
 void connectLists(AppContext& context, std::unique_ptr<RecordTables> tables, Dialogs& dialogs,
                   UiYield yieldToUi) {
@@ -29,4 +22,14 @@ void connectLists(AppContext& context, std::unique_ptr<RecordTables> tables, Dia
     context.listTree = std::make_unique<ListTreeController>(
         context.tree, *context.lists, context.grid, context.settings, dialogs,
         context.treeNavigation, context.suppressTreeSelection, std::move(yieldToUi));
+    context.session = std::make_unique<ListSession>(ListSession::Parts{
+        .store = *context.lists,
+        .treeController = *context.listTree,
+        .tree = context.tree,
+        .navigation = context.treeNavigation,
+        .grid = context.grid,
+        .settings = context.settings,
+        .dialogs = dialogs,
+        .messageTitle = context.productTitle,
+    });
 }

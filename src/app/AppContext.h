@@ -2,7 +2,6 @@
 // The application-wide objects: one instance, built before the main window with the folder the
 // program runs in (tests pass a temporary folder), destroyed after the window loop ends. Every
 // member is owned here.
-#include <atomic>
 #include <memory>
 #include <string>
 #include <utility>
@@ -17,6 +16,7 @@
 
 class Dialogs;
 class GridListFields;
+class ListSession;
 class ListStore;
 class ListTreeController;
 class RecordTables;
@@ -43,21 +43,12 @@ struct AppContext {
     std::unique_ptr<ListStore> lists;
     std::unique_ptr<GridListFields> gridFields;
     std::unique_ptr<ListTreeController> listTree;
+    std::unique_ptr<ListSession> session;
 
-    bool checkRunning = false;  // a field check runs; most commands refuse meanwhile
-    // Read by the check's workers while the user-interface thread sets it and counts them.
-    std::atomic<bool> checkStopRequested = false;  // the user asked the running check to stop
-    std::atomic<int> checkWorkers = 0;             // check workers started and not yet finished
-    bool transferRunning = false;  // an import or export runs; record changes refuse meanwhile
-    bool transferStopRequested = false;  // the user asked a running import or export to stop
     bool suppressTreeSelection = false;  // the next tree selection event is ignored once
 };
 
-// While an import or export runs, a command that would change or check records says so with one
-// message and returns true: it must not start inside the transfer's event processing.
-bool refuseWhileTransferRuns(const AppContext& context, Dialogs& dialogs);
-
-// Builds the list store, the grid's view of the open list and the tree's controller on the
-// platform's record tables; dialogs must outlive the context.
+// Builds the list store, the grid's view of the open list, the tree's controller and the session
+// over them on the platform's record tables; dialogs must outlive the context.
 void connectLists(AppContext& context, std::unique_ptr<RecordTables> tables, Dialogs& dialogs,
                   UiYield yieldToUi);

@@ -5,6 +5,7 @@
 #include "lists/ListStore.h"
 #include "platform/Dialogs.h"
 #include "platform/TextCodec.h"
+#include "session/ListSession.h"
 
 ToolbarCommands::ToolbarCommands(AppContext& app, MainWindowView& view, Dialogs& dialogs,
                                  ToolbarWork work)
@@ -20,7 +21,7 @@ bool ToolbarCommands::confirm(const std::string& text) {
 }
 
 void ToolbarCommands::toolbarClicked(int index) {
-    if (app_.checkRunning && index != ToolbarButton::Ping) {
+    if (app_.session->checkRunning && index != ToolbarButton::Ping) {
         warn(GBK("正在执行PING，不允许操作！"));
         return;
     }
@@ -60,33 +61,29 @@ void ToolbarCommands::toggleFindBox() {
 }
 
 void ToolbarCommands::fieldCheck() {
-    if (app_.checkRunning) {
+    if (app_.session->checkRunning) {
         // The caption says so until the run has ended and the handler below puts 开始PING back.
         view_.setToolbarText(ToolbarButton::Ping, stoppingText());
-        app_.checkStopRequested = true;
+        app_.session->checkStopRequested = true;
         return;
     }
     // The check writes its results into the list.
-    if (refuseWhileTransferRuns(app_, dialogs_) || app_.lists->refuseRecordChange()) return;
+    if (app_.session->refuseRecordChange()) return;
     if (!confirm(GBK("确定要执行PING字段的检测吗？这可能需要很久而且不能有其他操作，如果需要停止可"
                      "以再次点击本按钮。")))
         return;
-    app_.checkStopRequested = false;
-    app_.checkRunning = true;
+    app_.session->checkStopRequested = false;
+    app_.session->checkRunning = true;
     view_.setToolbarText(ToolbarButton::Ping, pingRunningText());
     if (work_.runFieldCheck) work_.runFieldCheck();
     // The check clears the flag at its end; without a check there is nothing that would.
-    app_.checkRunning = false;
+    app_.session->checkRunning = false;
     view_.setToolbarText(ToolbarButton::Ping, pingIdleText());
 }
 
-bool ToolbarCommands::transferRunning() const {
-    return app_.transferRunning;
-}
-
 void ToolbarCommands::filesDropped(const std::vector<std::string>& files) {
-    if (transferRunning()) return;
-    if (app_.checkRunning) {
+    if (app_.session->transferRunning) return;
+    if (app_.session->checkRunning) {
         warn(GBK("正在执行PING，不允许操作！"));
         return;
     }
@@ -96,9 +93,9 @@ void ToolbarCommands::filesDropped(const std::vector<std::string>& files) {
 }
 
 void ToolbarCommands::importOrExport() {
-    if (transferRunning()) {
+    if (app_.session->transferRunning) {
         view_.setToolbarText(ToolbarButton::ImportExport, stoppingText());
-        app_.transferStopRequested = true;
+        app_.session->transferStopRequested = true;
         return;
     }
     startTransfer();
@@ -111,12 +108,12 @@ void ToolbarCommands::importOrExport() {
 }
 
 void ToolbarCommands::startTransfer() {
-    app_.transferRunning = true;
-    app_.transferStopRequested = false;
+    app_.session->transferRunning = true;
+    app_.session->transferStopRequested = false;
     view_.setToolbarText(ToolbarButton::ImportExport, transferRunningText());
 }
 
 void ToolbarCommands::endTransfer() {
-    app_.transferRunning = false;
+    app_.session->transferRunning = false;
     view_.setToolbarText(ToolbarButton::ImportExport, transferIdleText());
 }

@@ -27,8 +27,6 @@ class ToolbarCommands {
     // Files dropped on the grid (GBK paths): imported unless an import or export runs already or
     // a field check runs.
     void filesDropped(const std::vector<std::string>& files);
-    // An import or export runs: commands that would change the rows under it refuse.
-    bool transferRunning() const;
     // After records changed under the rows shown (some removed, or a failed write rolled back
     // rows already shown): value nodes built again from the records and the node shown found
     // again; its rows are read anew when the list is marked for a reload or the node went away.

@@ -14,6 +14,7 @@
 #include "platform/Dialogs.h"
 #include "platform/TableFile.h"
 #include "platform/TextCodec.h"
+#include "session/ListSession.h"
 
 namespace {
 
@@ -118,10 +119,8 @@ void ToolbarCommands::addRecord() {
 }
 
 void ToolbarCommands::removeRecords() {
-    if (refuseWhileTransferRuns(app_, dialogs_)) return;
     // Rows that are still loading or being sorted are not the rows to choose from.
-    if (app_.listTree->loading() || app_.grid.sortRunning()) return;
-    if (app_.lists->refuseRecordChange()) return;
+    if (app_.session->refuseRecordChange() || app_.session->rowsSettling()) return;
     RecordGrid& grid = app_.grid;
     std::vector<int> rows;
     grid.copySelection(rows);
@@ -132,7 +131,7 @@ void ToolbarCommands::removeRecords() {
     }
     if (!confirm(GBK("确定要移除选中的记录吗？"))) return;
     // A load or sort that ran during the question has changed the rows: take them anew.
-    if (app_.listTree->loading() || app_.grid.sortRunning()) return;
+    if (app_.session->rowsSettling()) return;
     rows.clear();
     grid.copySelection(rows);
     std::sort(rows.begin(), rows.end());

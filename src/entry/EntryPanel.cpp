@@ -1,22 +1,22 @@
 #include "entry/EntryPanel.h"
 
-#include "app/AppContext.h"
 #include "entry/EntryChecks.h"
 #include "entry/EntryValues.h"
 #include "fields/FieldText.h"
+#include "grid/RecordGrid.h"
 #include "lists/FieldColumn.h"
 #include "lists/ListStore.h"
 #include "lists/ListTreeController.h"
 #include "lists/RecordValueText.h"
 #include "platform/Dialogs.h"
 #include "platform/TextCodec.h"
-#include "search/TreeItemReader.h"
+#include "session/ListSession.h"
 
-EntryPanel::EntryPanel(AppContext& app, Dialogs& dialogs, EntryPanelView& view)
-    : app_(app), dialogs_(dialogs), view_(view) {}
+EntryPanel::EntryPanel(ListSession& session, EntryPanelView& view)
+    : session_(session), dialogs_(session.dialogs()), view_(view) {}
 
 void EntryPanel::buildEntryControls() {
-    layout_ = layoutEntryControls(app_.currentList.fields, view_.clientWidth());
+    layout_ = layoutEntryControls(session_.current().fields, view_.clientWidth());
     view_.showLayout(layout_);
 }
 
@@ -25,17 +25,12 @@ void EntryPanel::warn(const std::string& text, const std::string& title) {
 }
 
 bool EntryPanel::refused() {
+    if (session_.current().name.empty()) {
+        warn(GBK("请先在左侧选中一个列表再录入！"), session_.messageTitle());
+        return true;
+    }
     // The check writes records from its workers; a record typed meanwhile waits for its end.
-    if (app_.checkRunning) {
-        warn(GBK("正在执行PING，不允许操作！"), app_.productTitle);
-        return true;
-    }
-    if (refuseWhileTransferRuns(app_, dialogs_)) return true;
-    if (app_.currentList.name.empty()) {
-        warn(GBK("请先在左侧选中一个列表再录入！"), app_.productTitle);
-        return true;
-    }
-    return app_.lists->refuseRecordChange();
+    return session_.refuseRecordChange();
 }
 
 void EntryPanel::transferToPanel(const Record& record) {
@@ -70,7 +65,7 @@ std::vector<EntryPanel::TypedField> EntryPanel::typedFields() const {
 }
 
 bool EntryPanel::refusedValues() {
-    const std::vector<ListField>& fields = app_.currentList.fields;
+    const std::vector<ListField>& fields = session_.current().fields;
     for (const TypedField& typed : typedFields()) {
         if (typed.field < 1 || static_cast<size_t>(typed.field) > fields.size()) continue;
         const ListField& field = fields[static_cast<size_t>(typed.field - 1)];
@@ -82,7 +77,7 @@ bool EntryPanel::refusedValues() {
             problem = enteredLengthProblem(text->size(), static_cast<size_t>(column.maxLength));
         if (problem.empty()) continue;
         warn(GBK("【") + field.name + GBK("】") + problem + GBK("，请改正后再试！"),
-             app_.productTitle);
+             session_.messageTitle());
         return true;
     }
     return false;
@@ -96,7 +91,7 @@ std::vector<ColumnChange> EntryPanel::typedChanges() const {
 }
 
 void EntryPanel::recordChosen(int32_t bookmark) {
-    TableFile* table = app_.lists->table();
+    TableFile* table = session_.store().table();
     if (!table) return;
     if (Result<Record> record = table->read(bookmark)) transferToPanel(record.value());
 }
@@ -105,9 +100,9 @@ bool EntryPanel::enterRecord() {
     if (refused() || refusedValues()) return false;
     const std::string failure =
         GBK("录入新记录时创建失败，请重开软件再试，还是不行请删除然后新建！");
-    TableFile* table = app_.lists->table();
+    TableFile* table = session_.store().table();
     if (!table) {
-        warn(failure, app_.productTitle);
+        warn(failure, session_.messageTitle());
         return false;
     }
     // One insert of the whole record: it reaches the disk with every value or not at all.
@@ -127,15 +122,15 @@ bool EntryPanel::enterRecord() {
 
 bool EntryPanel::modifyRecord() {
     if (refused()) return false;
-    const int row = app_.grid.firstSelectedRow();
+    const int row = session_.grid().firstSelectedRow();
     if (row == -1) {
-        warn(GBK("修改前先选中一个记录！"), app_.productTitle);
+        warn(GBK("修改前先选中一个记录！"), session_.messageTitle());
         return false;
     }
     if (refusedValues()) return false;
-    TableFile* table = app_.lists->table();
+    TableFile* table = session_.store().table();
     if (!table) return false;
-    const int32_t bookmark = app_.grid.rowRecord(row).bookmark;
+    const int32_t bookmark = session_.grid().rowRecord(row).bookmark;
     Result<bool> updated = table->update(bookmark, typedChanges());
     if (!updated) {
         warn(GBK("修改记录失败，记录保持原样！"), updated.error());
@@ -148,33 +143,33 @@ bool EntryPanel::modifyRecord() {
 }
 
 void EntryPanel::showEntered(int32_t bookmark, int replaceRow) {
-    const int rowsBefore = app_.grid.rowCount();
+    const int rowsBefore = session_.grid().rowCount();
     std::vector<std::string> rowTexts;
-    app_.listTree->showRecord(bookmark, rowTexts, {.replaceRow = replaceRow});
+    session_.treeController().showRecord(bookmark, rowTexts, {.replaceRow = replaceRow});
     // A new record empties the inputs for the next one; a modified one stays in them.
     if (replaceRow == 0) buildEntryControls();
-    app_.lists->saveListState(ListStateParts::DefinitionAndTree);
-    const int shownRow = replaceRow != 0 ? replaceRow : app_.grid.rowCount();
-    if (replaceRow != 0 || app_.grid.rowCount() > rowsBefore)
-        app_.listTree->applyColumnWidthMode(shownRow);
+    session_.store().saveListState(ListStateParts::DefinitionAndTree);
+    const int shownRow = replaceRow != 0 ? replaceRow : session_.grid().rowCount();
+    if (replaceRow != 0 || session_.grid().rowCount() > rowsBefore)
+        session_.treeController().applyColumnWidthMode(shownRow);
 }
 
 std::vector<KeyValueItem> EntryPanel::keyValues(int button) {
     if (button < 0 || static_cast<size_t>(button) >= layout_.keyButtons.size()) return {};
     const EntryKeyButton& key = layout_.keyButtons[static_cast<size_t>(button)];
     popupField_ = key.field;
-    app_.listTree->refreshKeyFieldNodes();
-    const std::vector<int>& nodes = app_.treeNavigation.keyFieldNodes;
+    session_.treeController().refreshKeyFieldNodes();
+    const std::vector<int>& nodes = session_.navigation().keyFieldNodes;
     // A tree edited by hand may lack the field's node: then there is nothing to offer.
     if (key.keyOrdinal < 1 || static_cast<size_t>(key.keyOrdinal) > nodes.size()) return {};
-    TreeItemReader reader;
-    reader.loadItemData(app_.tree.itemData());
-    std::vector<std::string> texts;
-    std::vector<int32_t> bookmarks;
-    reader.childrenAtLevel(3, nodes[static_cast<size_t>(key.keyOrdinal - 1)], &texts, &bookmarks);
+    const ListTree& tree = session_.tree();
+    const TreeNode* keyNode = tree.nodeAt(nodes[static_cast<size_t>(key.keyOrdinal - 1)]);
     std::vector<KeyValueItem> items;
-    for (size_t i = 0; i < texts.size() && i < bookmarks.size(); ++i)
-        items.push_back({texts[i], bookmarks[i]});
+    if (!keyNode) return items;
+    for (int row = 0, rows = tree.childCount(keyNode); row < rows; ++row) {
+        const TreeItem& value = tree.itemOf(tree.childNode(keyNode, row));
+        items.push_back({value.text, value.value});
+    }
     return items;
 }
 
@@ -189,14 +184,14 @@ int EntryPanel::firstInput(int field, int part) const {
 void EntryPanel::keyValueChosen(const KeyValueItem& item) {
     if (item.text.empty()) return;
     const int field = popupField_;
-    const std::vector<ListField>& fields = app_.currentList.fields;
+    const std::vector<ListField>& fields = session_.current().fields;
     if (field < 1 || static_cast<size_t>(field) > fields.size()) return;
     const int32_t type = fields[static_cast<size_t>(field - 1)].type;
     std::vector<std::string> parts{item.text};
     if (isLinkType(type)) {
         // The tree shows a link's title only; the record it came from holds the whole value.
         std::string stored;
-        TableFile* table = app_.lists->table();
+        TableFile* table = session_.store().table();
         Result<Record> record = table ? table->read(item.bookmark) : Failure{};
         if (record) storedText(record.value(), field, stored);
         parts = splitValue(stored.empty() ? item.text : stored, 3);

@@ -10,8 +10,8 @@
 #include "entry/EntryLayout.h"
 #include "platform/TableFile.h"
 
-struct AppContext;
 class Dialogs;
+class ListSession;
 
 // What the logic needs of the panel's window. Inputs are addressed by their index in the layout.
 class EntryPanelView {
@@ -34,7 +34,7 @@ struct KeyValueItem {
 
 class EntryPanel {
   public:
-    EntryPanel(AppContext& app, Dialogs& dialogs, EntryPanelView& view);
+    EntryPanel(ListSession& session, EntryPanelView& view);
 
     // Generates the controls for the open list's fields.
     void buildEntryControls();
@@ -76,7 +76,7 @@ class EntryPanel {
     int firstInput(int field, int part) const;
     void warn(const std::string& text, const std::string& title);
 
-    AppContext& app_;
+    ListSession& session_;
     Dialogs& dialogs_;
     EntryPanelView& view_;
     EntryLayout layout_;

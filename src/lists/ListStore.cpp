@@ -211,13 +211,6 @@ std::optional<ListChange> ListStore::unfinishedListChange() const {
     return decodeListChange(bytes);
 }
 
-bool ListStore::refuseRecordChange() {
-    if (settings_.writable()) return false;
-    dialogs_.showMessage(GBK("本次运行为只读，不能录入、修改、移除或导入记录，也不能执行PING！"),
-                         messageTitle_, MessageIcon::Exclamation);
-    return true;
-}
-
 Result<void> ListStore::removeRecords(const std::vector<int32_t>& bookmarks,
                                       const std::function<void(size_t index)>& removed) {
     TableFile* records = table();

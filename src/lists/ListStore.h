@@ -73,11 +73,6 @@ class ListStore {
     // The change a killed process left unfinished.
     std::optional<ListChange> unfinishedListChange() const;
 
-    // While the settings are read-only (another process may hold this folder), every change of
-    // records is refused with a message, so that this run changes nothing on the disk. True when
-    // refused.
-    bool refuseRecordChange();
-
     // Removes the records of the current table with these bookmarks, in this order, in one
     // transaction that also purges them, calling removed(i) once bookmarks[i] is marked. Fails
     // when the transaction could not be made durable: the table then holds every record again.

@@ -187,8 +187,8 @@ void ListTree::select(int index) {
     if (selectionHandler_) selectionHandler_();
 }
 
-std::string ListTree::itemData() const {
-    std::string bytes;
+void ListTree::forEachItem(
+    const std::function<bool(const TreeItem& item, int32_t depth)>& visit) const {
     // Depth-first, each item before its children.
     std::vector<std::pair<const TreeNode*, int32_t>> stack;
     for (auto it = root_->children.rbegin(); it != root_->children.rend(); ++it)
@@ -196,10 +196,18 @@ std::string ListTree::itemData() const {
     while (!stack.empty()) {
         auto [node, depth] = stack.back();
         stack.pop_back();
-        appendTreeItemRecord(bytes, node->item, depth);
+        if (!visit(node->item, depth)) return;
         for (auto it = node->children.rbegin(); it != node->children.rend(); ++it)
             stack.emplace_back(it->get(), depth + 1);
     }
+}
+
+std::string ListTree::itemData() const {
+    std::string bytes;
+    forEachItem([&](const TreeItem& item, int32_t depth) {
+        appendTreeItemRecord(bytes, item, depth);
+        return true;
+    });
     return bytes;
 }
 

@@ -76,6 +76,10 @@ class ListTree {
         selectionHandler_ = std::move(handler);
     }
 
+    // Visits the items in index order, each with its depth (1 for a root item), until visit
+    // returns false.
+    void forEachItem(const std::function<bool(const TreeItem& item, int32_t depth)>& visit) const;
+
     // All items as item data, and their replacement by items read from item data: an item deeper
     // than the one before becomes its child, one at the same depth its sibling, one shallower
     // closes the levels down to its own. The selection becomes none, silently.

@@ -6,7 +6,7 @@
 #include "lists/ListTree.h"
 #include "platform/TextCodec.h"
 #include "search/TextMatch.h"
-#include "search/TreeItemReader.h"
+#include "search/TreeSearch.h"
 
 namespace {
 
@@ -58,11 +58,9 @@ bool RecordFinder::findInRecords(const std::string& text) {
 }
 
 bool RecordFinder::findInTree(const std::string& text) {
-    TreeItemReader reader;
-    reader.loadItemData(tree_.itemData());
     const int selected = tree_.selectedIndex();
-    int item = reader.findNextItem(selected, text);
-    if (item == -1 && selected > 0) item = reader.findNextItem(-1, text);
+    int item = findTreeItem(tree_, selected, text);
+    if (item == -1 && selected > 0) item = findTreeItem(tree_, -1, text);
     if (item == -1) return false;
     tree_.select(item);
     return true;

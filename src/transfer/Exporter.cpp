@@ -10,6 +10,7 @@
 #include "platform/BackgroundFileWriter.h"
 #include "platform/Dialogs.h"
 #include "platform/TextCodec.h"
+#include "session/ListSession.h"
 #include "transfer/ExportLine.h"
 #include "transfer/LinkValueBlock.h"
 
@@ -30,14 +31,14 @@ constexpr int kUtf8Filter = 1;
 
 }  // namespace
 
-Exporter::Exporter(RecordGrid& grid, ListStore& store, ListTreeController& tree, Dialogs& dialogs,
-                   const bool& stopRequested, const std::string& productTitle, UiYield yieldToUi)
-    : grid_(grid),
-      store_(store),
-      tree_(tree),
-      dialogs_(dialogs),
-      stopRequested_(stopRequested),
-      productTitle_(productTitle),
+Exporter::Exporter(ListSession& session, UiYield yieldToUi)
+    : session_(session),
+      grid_(session.grid()),
+      store_(session.store()),
+      tree_(session.treeController()),
+      dialogs_(session.dialogs()),
+      stopRequested_(session.transferStopRequested),
+      productTitle_(session.messageTitle()),
       yieldToUi_(std::move(yieldToUi)) {}
 
 void Exporter::exportList() {
@@ -72,8 +73,8 @@ ExportResult Exporter::exportTo(const std::string& path, ExportEncoding encoding
 }
 
 bool Exporter::superseded(unsigned generation, int rowCount) const {
-    return tree_.generation() != generation || tree_.loading() || grid_.rowCount() < rowCount ||
-           grid_.sortRunning();
+    return tree_.generation() != generation || session_.rowsSettling() ||
+           grid_.rowCount() < rowCount;
 }
 
 ExportResult Exporter::writeRows(const std::string& path, ExportEncoding encoding) {

@@ -16,6 +16,7 @@
 #include "platform/UiYield.h"
 
 class Dialogs;
+class ListSession;
 class ListStore;
 class ListTreeController;
 class RecordGrid;
@@ -30,8 +31,8 @@ struct ExportResult {
 
 class Exporter {
   public:
-    Exporter(RecordGrid& grid, ListStore& store, ListTreeController& tree, Dialogs& dialogs,
-             const bool& stopRequested, const std::string& productTitle, UiYield yieldToUi);
+    // Exports the session's rows; its transferStopRequested stops a running export.
+    Exporter(ListSession& session, UiYield yieldToUi);
 
     // The toolbar's export: dialog, file, closing message.
     void exportList();
@@ -43,6 +44,7 @@ class Exporter {
   private:
     bool superseded(unsigned generation, int rowCount) const;
 
+    ListSession& session_;
     RecordGrid& grid_;
     ListStore& store_;
     ListTreeController& tree_;

@@ -1,10 +1,12 @@
 #include "transfer/Importer.h"
 
+#include "grid/RecordGrid.h"
 #include "lists/ListTreeController.h"
 #include "lists/RecordValueText.h"
 #include "platform/Dialogs.h"
 #include "platform/Keys.h"
 #include "platform/TextCodec.h"
+#include "session/ListSession.h"
 #include "transfer/CsvRecords.h"
 #include "transfer/ImportText.h"
 #include "transfer/ImportedValue.h"
@@ -45,16 +47,15 @@ std::vector<size_t> titleColumns(const std::vector<std::string>& titles,
 
 }  // namespace
 
-Importer::Importer(ListStore& store, ListTreeController& tree, ListGrid& grid, Dialogs& dialogs,
-                   Keys& keys, const bool& stopRequested, const std::string& productTitle,
-                   UiYield yieldToUi, ImportLimits limits)
-    : store_(store),
-      tree_(tree),
-      grid_(grid),
-      dialogs_(dialogs),
+Importer::Importer(ListSession& session, Keys& keys, UiYield yieldToUi, ImportLimits limits)
+    : session_(session),
+      store_(session.store()),
+      tree_(session.treeController()),
+      grid_(session.grid()),
+      dialogs_(session.dialogs()),
       keys_(keys),
-      stopRequested_(stopRequested),
-      productTitle_(productTitle),
+      stopRequested_(session.transferStopRequested),
+      productTitle_(session.messageTitle()),
       yieldToUi_(std::move(yieldToUi)),
       limits_(limits) {}
 
@@ -72,7 +73,7 @@ bool Importer::mayImport() {
         warn(GBK("请先在左侧选中一个列表再导入！"));
         return false;
     }
-    return !store_.refuseRecordChange();
+    return !session_.refuseRecordChange(ListWork::Transfer);
 }
 
 void Importer::importChosenFiles() {

@@ -23,14 +23,14 @@ class Dialogs;
 class ImportLineReader;
 class Keys;
 class ListGrid;
+class ListSession;
 class ListStore;
 class ListTreeController;
 
 class Importer {
   public:
-    Importer(ListStore& store, ListTreeController& tree, ListGrid& grid, Dialogs& dialogs,
-             Keys& keys, const bool& stopRequested, const std::string& productTitle,
-             UiYield yieldToUi, ImportLimits limits = {});
+    // Imports into the session's list; its transferStopRequested stops a running import.
+    Importer(ListSession& session, Keys& keys, UiYield yieldToUi, ImportLimits limits = {});
 
     // Told how far the file being imported has come, in thousandths, and how many of its records
     // are committed.
@@ -66,6 +66,7 @@ class Importer {
     bool superseded() const;
     void warn(const std::string& text);
 
+    ListSession& session_;
     ListStore& store_;
     ListTreeController& tree_;
     ListGrid& grid_;

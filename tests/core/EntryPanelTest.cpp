@@ -13,6 +13,7 @@
 #include "platform/LogicalText.h"
 #include "platform/TextCodec.h"
 #include "platform/sqlite/SqliteRecordTables.h"
+#include "session/ListSession.h"
 #include "support/FakeMainWindowView.h"
 #include "support/RecordChangeCounter.h"
 #include "support/RefusedRecordChanges.h"
@@ -57,12 +58,21 @@ FormSpec entryForm() {
              {"PING", FieldType::Ping, 0, 2, false}}};
 }
 
-class EntryPanelTest : public testing::Test {
-  protected:
-    EntryPanelTest() : app(dir.path()) {
+// The program's lists on a temporary folder, made before the panel that works on them.
+struct EntryLists {
+    EntryLists() : app(dir.path()) {
         openSettingsFile(app);
         app.formLibrary = {entryForm()};
         connectLists(app, std::make_unique<SqliteRecordTables>(), dialogs, {});
+    }
+    TempDir dir;
+    AppContext app;
+    ScriptedDialogs dialogs;
+};
+
+class EntryPanelTest : public testing::Test, protected EntryLists {
+  protected:
+    EntryPanelTest() {
         fillFormSelector(view.selector, app.formLibrary, 0);
         ToolbarCommands(app, view, dialogs).toolbarClicked(ToolbarButton::NewList);
         panel.buildEntryControls();
@@ -86,12 +96,9 @@ class EntryPanelTest : public testing::Test {
         return texts;
     }
 
-    TempDir dir;
-    AppContext app;
-    ScriptedDialogs dialogs;
     FakeMainWindowView view;
     FakeEntryView entry;
-    EntryPanel panel{app, dialogs, entry};
+    EntryPanel panel{*app.session, entry};
 };
 
 }  // namespace
@@ -225,7 +232,7 @@ TEST_F(EntryPanelTest, AnEnteredRecordIsOneInsertWithoutUpdates) {
 }
 
 TEST_F(EntryPanelTest, NothingIsWrittenWhileAFieldCheckRuns) {
-    app.checkRunning = true;
+    app.session->checkRunning = true;
     type({"a", "", "", "", "", "", "", "", "", ""});
     for (bool modify : {false, true}) {
         dialogs.expectMessage(GBK("正在执行PING，不允许操作！"), MessageIcon::Exclamation);

@@ -53,6 +53,18 @@ TEST_F(ImportTest, TitleLineIsSkippedUnlessCtrlIsHeld) {
     EXPECT_EQ(childTexts(tree.children(list)[0]), (std::vector<std::string>{"x", GBK("平台")}));
 }
 
+// The check writes results into the records it read: an import started meanwhile (from the
+// command line or a drop that got past the window) adds nothing, and asks no file.
+TEST_F(ImportTest, NothingIsImportedWhileAFieldCheckRuns) {
+    session.checkRunning = true;
+    dialogs.expectMessage(GBK("正在执行PING，不允许操作！"), MessageIcon::Exclamation);
+    importer_.importFiles({writeFile("c.csv", "t\nx\n")});
+    dialogs.expectMessage(GBK("正在执行PING，不允许操作！"), MessageIcon::Exclamation);
+    importer_.importChosenFiles();
+    EXPECT_EQ(grid.rowCount(), 0);
+    EXPECT_TRUE(storedRecords().empty());
+}
+
 // What the import shows is built from the parsed values; a reload from the table must show the
 // same: typed columns take only texts that read as their type, long texts are cut at a character
 // boundary, links show titles. The summary counts what did not go in as it stood.

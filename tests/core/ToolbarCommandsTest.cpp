@@ -6,6 +6,7 @@
 #include "app/Startup.h"
 #include "platform/TextCodec.h"
 #include "platform/sqlite/SqliteRecordTables.h"
+#include "session/ListSession.h"
 #include "support/FakeMainWindowView.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
@@ -42,7 +43,7 @@ const std::string& pingQuestion() {
 }  // namespace
 
 TEST_F(ToolbarCommandsTest, EveryButtonButPingIsRefusedWhileACheckRuns) {
-    app.checkRunning = true;
+    app.session->checkRunning = true;
     auto toolbar = commands();
     for (int index : {0, 1, 2, 4, 5, 6, 8, 10, 11}) {
         SCOPED_TRACE(index);
@@ -55,7 +56,7 @@ TEST_F(ToolbarCommandsTest, EveryButtonButPingIsRefusedWhileACheckRuns) {
     EXPECT_EQ(view.texts[ToolbarButton::ImportExport], transferIdleText());
     // The check's own button asks it to stop instead.
     toolbar.toolbarClicked(ToolbarButton::Ping);
-    EXPECT_TRUE(app.checkStopRequested);
+    EXPECT_TRUE(app.session->checkStopRequested);
 }
 
 TEST_F(ToolbarCommandsTest, FindBoxToggleShowsHidesAndIsRemembered) {
@@ -91,16 +92,16 @@ TEST_F(ToolbarCommandsTest, PingAsksFirstAndShowsItsBusyStateWhileTheCheckRuns) 
     self = &toolbar;
     toolbar.toolbarClicked(ToolbarButton::Ping);
     EXPECT_FALSE(ran);
-    EXPECT_FALSE(app.checkRunning);
+    EXPECT_FALSE(app.session->checkRunning);
 
     dialogs.expectMessage(pingQuestion(), MessageIcon::Exclamation, MessageAnswer::Ok);
     dialogs.expectMessage(GBK("正在执行PING，不允许操作！"), MessageIcon::Exclamation);
-    app.checkStopRequested = true;  // left over from an earlier run: cleared at the start
+    app.session->checkStopRequested = true;  // left over from an earlier run: cleared at the start
     toolbar.toolbarClicked(ToolbarButton::Ping);
     EXPECT_TRUE(ran);
     EXPECT_EQ(textsDuringRun, std::vector<std::string>{GBK("停止PING")});
-    EXPECT_TRUE(app.checkStopRequested);
-    EXPECT_FALSE(app.checkRunning);
+    EXPECT_TRUE(app.session->checkStopRequested);
+    EXPECT_FALSE(app.session->checkRunning);
     EXPECT_EQ(view.texts[ToolbarButton::Ping], GBK("开始PING"));
 }
 
@@ -134,7 +135,7 @@ TEST_F(ToolbarCommandsTest, ImportExportChoiceAndStopRequest) {
         EXPECT_EQ(view.texts[ToolbarButton::ImportExport], GBK("导入导出"));
     }
     EXPECT_EQ(textsDuringImport, (std::vector<std::string>{GBK("立即停止"), GBK("正在停止")}));
-    EXPECT_TRUE(app.transferStopRequested);
+    EXPECT_TRUE(app.session->transferStopRequested);
 }
 
 TEST_F(ToolbarCommandsTest, CommandsThatNeedAFormOrAListSaySo) {

@@ -12,6 +12,7 @@
 #include "lists/ListTreeController.h"
 #include "platform/Dialogs.h"
 #include "platform/TextCodec.h"
+#include "session/ListSession.h"
 #include "support/TableRecords.h"
 #include "support/TypedEntryView.h"
 #include "support/WriterHelper.h"
@@ -27,7 +28,7 @@ int main(int argc, char** argv) {
                          {GBK("链接"), FieldType::Link, 0, 0, false}}};
     if (!showTheOneList(app, dialogs, form)) return 3;
     TypedEntryView view;
-    EntryPanel panel(app, dialogs, view);
+    EntryPanel panel(*app.session, view);
     panel.buildEntryControls();
     for (int k = recordCountOf(*app.lists->table()) + 1;; ++k) {
         view.texts = {std::to_string(k) + "-" + std::to_string(k), std::to_string(k),

@@ -12,6 +12,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Keys.h"
 #include "platform/TextCodec.h"
+#include "session/ListSession.h"
 #include "support/WriterHelper.h"
 #include "transfer/Importer.h"
 
@@ -34,9 +35,8 @@ int main(int argc, char** argv) {
                          {GBK("数"), FieldType::Integer, 0, 0, false}}};
     if (!showTheOneList(app, dialogs, form)) return 3;
     NoKeys keys;
-    bool stop = false;
-    Importer importer(*app.lists, *app.listTree, app.grid, dialogs, keys, stop, app.productTitle,
-                      {}, {.batchRecords = 1000, .batchTime = std::chrono::hours(1)});
+    Importer importer(*app.session, keys, {},
+                      {.batchRecords = 1000, .batchTime = std::chrono::hours(1)});
     int64_t reported = 0;
     importer.setProgress([&](int, int64_t committed) {
         if (committed == reported) return;

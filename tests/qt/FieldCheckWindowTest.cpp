@@ -15,6 +15,7 @@
 #include "platform/TextCodec.h"
 #include "platform/qt/Fonts.h"
 #include "platform/qt/QtCanvas.h"
+#include "session/ListSession.h"
 #include "support/DropFiles.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/ProgramUnderTest.h"
@@ -126,7 +127,7 @@ class FieldCheckWindowTest : public QObject {
         QCOMPARE(pingTextWhileStopping, toQString(GBK("正在停止")));
         QCOMPARE(toolbar.button(ToolbarButton::Ping)->text(), toQString(GBK("开始PING")));
         QVERIFY(program.window().treeView()->isEnabled());
-        QVERIFY(!program.context().checkRunning);
+        QVERIFY(!program.context().session->checkRunning);
         QCOMPARE(program.grid().firstSelectedRow(), -1);  // 全选记录 was refused
         QCOMPARE(recordCountOf(table), 8);                // and so were 录入, 修改 and the drop
         CHECK_DIALOGS(program);

@@ -15,6 +15,7 @@
 #include "platform/TextCodec.h"
 #include "platform/qt/Fonts.h"
 #include "platform/qt/QtCanvas.h"
+#include "session/ListSession.h"
 #include "support/FileReplaceCounter.h"
 #include "support/ProgramUnderTest.h"
 #include "support/TableRecords.h"
@@ -249,7 +250,7 @@ class MainWindowTest : public QObject {
     void commandsAreRefusedWhileACheckRuns() {
         ProgramUnderTest program;
         program.start();
-        program.context().checkRunning = true;
+        program.context().session->checkRunning = true;
         for (int index : {ToolbarButton::NewList, ToolbarButton::FindRecords,
                           ToolbarButton::AutoWidth, ToolbarButton::ImportExport}) {
             program.dialogs.expectMessage(GBK("正在执行PING，不允许操作！"),
@@ -259,7 +260,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(program.tree().count(), 0);
         QVERIFY(!program.window().findBoxVisible());
         QVERIFY(program.window().toolbar()->isChecked(ToolbarButton::AutoWidth));
-        program.context().checkRunning = false;
+        program.context().session->checkRunning = false;
         CHECK_DIALOGS(program);
     }
 

@@ -21,6 +21,7 @@
 #include "platform/qt/Fonts.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtText.h"
+#include "session/ListSession.h"
 #include "support/DropFiles.h"
 #include "support/ProgramUnderTest.h"
 #include "support/StoredFiles.h"
@@ -179,7 +180,7 @@ class TransferWindowTest : public QObject {
         MainWindow& window = program.window();
         window.toolbar()->click(ToolbarButton::NewList);
         writeBytes(files.filePath("a.csv"), "t\nx\n");
-        program.context().transferRunning = true;
+        program.context().session->transferRunning = true;
         dropFiles(window.dataCanvas()->widget(), {files.filePath("a.csv")});
         QTest::qWait(50);
         QCOMPARE(program.grid().rowCount(), 0);

@@ -15,6 +15,7 @@
 #include "lists/RecordValueText.h"
 #include "platform/TextCodec.h"
 #include "platform/sqlite/SqliteRecordTables.h"
+#include "session/ListSession.h"
 #include "settings/SettingsStore.h"
 #include "support/DesktopFakes.h"
 #include "support/ScriptedDialogs.h"
@@ -104,13 +105,14 @@ class TransferFixture : public ::testing::Test {
                                   },
                                   std::chrono::milliseconds(0)};
     FakeKeys keys;
-    bool stopRequested = false;
     std::string title = "Listaro";
+    ListSession session{{store, controller, tree, navigation, grid, settings, dialogs, title}};
+    bool& stopRequested = session.transferStopRequested;
 
   private:
     Importer makeImporter(ImportLimits limits) {
         return Importer(
-            store, controller, grid, dialogs, keys, stopRequested, title,
+            session, keys,
             [this] {
                 if (onYield) onYield();
             },
@@ -119,7 +121,7 @@ class TransferFixture : public ::testing::Test {
 
   protected:
     Importer importer_;
-    Exporter exporter{grid, store, controller, dialogs, stopRequested, title, [this] {
+    Exporter exporter{session, [this] {
                           if (onYield) onYield();
                       }};
 };

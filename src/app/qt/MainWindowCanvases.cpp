@@ -11,6 +11,7 @@
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtDesktopServices.h"
 #include "platform/qt/QtTooltipHost.h"
+#include "session/ListSession.h"
 
 void MainWindow::buildCanvases() {
     container_ = std::make_unique<QtCanvas>(QString::fromUtf8("画板容器"), client_);
@@ -35,9 +36,7 @@ void MainWindow::attachGrid() {
         .sortRefused =
             [this] {
                 // An import or export reads and adds rows in the grid's order.
-                return context_.checkRunning ||
-                       (context_.listTree && context_.listTree->loading()) ||
-                       (commands_ && commands_->transferRunning());
+                return context_.session->workRunning() || context_.listTree->loading();
             },
         .columnResized =
             [&list](int column, int width) {

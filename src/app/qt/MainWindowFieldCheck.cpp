@@ -9,11 +9,13 @@
 #include "lists/ListStore.h"
 #include "lists/ListTreeController.h"
 #include "platform/curl/CurlHttpClient.h"
+#include "session/ListSession.h"
 
 void MainWindow::runFieldCheck() {
+    ListSession& session = *context_.session;
     FieldCheck check(context_.grid, context_.currentList, context_.lists->table(), dialogs_,
                      context_.productTitle,
-                     {context_.checkRunning, context_.checkStopRequested, context_.checkWorkers},
+                     {session.checkRunning, session.checkStopRequested, session.checkWorkers},
                      curlHttpClientFactory(), [] { QCoreApplication::processEvents(); },
                      {.enableTree = [this](bool on) { tree_->setEnabled(on); },
                       .refreshGrid = [this] { context_.listTree->applyColumnWidthMode(); }});

@@ -65,7 +65,7 @@ void MainWindow::openFormDesigner() {
 void MainWindow::openEntryPanel() {
     // An open panel keeps what the user has typed into it.
     if (!entryPanel_) {
-        entryPanel_ = new EntryPanelWindow(context_, dialogs_, this);
+        entryPanel_ = new EntryPanelWindow(*context_.session, this);
         placeOver(entryPanel_, this);
     }
     bringUp(entryPanel_);

@@ -18,6 +18,7 @@
 #include "platform/qt/QtDesktopServices.h"
 #include "platform/qt/QtText.h"
 #include "search/RecordFinder.h"
+#include "session/ListSession.h"
 #include "transfer/Exporter.h"
 #include "transfer/Importer.h"
 
@@ -40,12 +41,10 @@ QStringList droppedFiles(const QMimeData* data) {
 
 ToolbarWork MainWindow::buildTransfer() {
     AppContext& app = context_;
-    importer_ =
-        std::make_unique<Importer>(*app.lists, *app.listTree, app.grid, dialogs_, desktop_->keys,
-                                   app.transferStopRequested, app.productTitle, processEvents());
+    importer_ = std::make_unique<Importer>(*app.session, desktop_->keys, processEvents());
     importer_->setProgress([this](int permille, int64_t) {
         // A stop asked for keeps its caption until the import ends.
-        if (context_.transferStopRequested) return;
+        if (context_.session->transferStopRequested) return;
         setToolbarText(ToolbarButton::ImportExport,
                        transferRunningText() + " " + std::to_string(permille / 10) + "%");
     });
@@ -55,9 +54,7 @@ ToolbarWork MainWindow::buildTransfer() {
         context_.treeNavigation.lastOpenedListNode = TreeNavigation::kReloadList;
         commands_->showStoredRecordsAgain();
     });
-    exporter_ =
-        std::make_unique<Exporter>(app.grid, *app.lists, *app.listTree, dialogs_,
-                                   app.transferStopRequested, app.productTitle, processEvents());
+    exporter_ = std::make_unique<Exporter>(*app.session, processEvents());
     finder_ = std::make_unique<RecordFinder>(
         app.grid, app.tree, *findBox_, processEvents(),
         [](std::chrono::milliseconds pause) { QThread::msleep(pause.count()); });

@@ -31,7 +31,7 @@ QRect rectOf(const EntryRect& r) {
 
 }  // namespace
 
-EntryPanelWindow::EntryPanelWindow(AppContext& app, Dialogs& dialogs, QWidget* owner)
+EntryPanelWindow::EntryPanelWindow(ListSession& session, QWidget* owner)
     // A dialog to the window manager: kept above its owner, whatever is clicked there.
     : QWidget(owner, Qt::Dialog) {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -43,7 +43,7 @@ EntryPanelWindow::EntryPanelWindow(AppContext& app, Dialogs& dialogs, QWidget* o
     setPalette(hints);
     enter_ = new QPushButton(toQString(GBK("录入")), this);
     modify_ = new QPushButton(toQString(GBK("修改")), this);
-    panel_ = std::make_unique<EntryPanel>(app, dialogs, static_cast<EntryPanelView&>(*this));
+    panel_ = std::make_unique<EntryPanel>(session, static_cast<EntryPanelView&>(*this));
     connect(enter_, &QPushButton::clicked, this, [this] { panel_->enterRecord(); });
     connect(modify_, &QPushButton::clicked, this, [this] { panel_->modifyRecord(); });
     panel_->buildEntryControls();

@@ -8,8 +8,7 @@
 
 #include "entry/EntryPanel.h"
 
-struct AppContext;
-class Dialogs;
+class ListSession;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -18,7 +17,7 @@ class QToolButton;
 class EntryPanelWindow : public QWidget, private EntryPanelView {
     Q_OBJECT
   public:
-    EntryPanelWindow(AppContext& app, Dialogs& dialogs, QWidget* owner);
+    EntryPanelWindow(ListSession& session, QWidget* owner);
     ~EntryPanelWindow() override;
 
     EntryPanel& panel() { return *panel_; }
