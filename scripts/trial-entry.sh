@@ -117,6 +117,9 @@ enter "server-a" "" "8" "" "" "" "" "" "127.0.0.1/c" "" "" "" "" "" "127.0.0.2"
 shot 2-three-records
 
 step "a click on grid row 2 fills the panel; 修改 writes it back"
+# The panel opens over the main window's middle: moved down, as a user would, to bare the rows.
+xdotool windowmove "$P" 300 520
+sleep 0.5
 click "$(mainWindow)" 600 113
 shot 3-row-2-in-panel
 click "$P" 700 420  # an empty spot: the panel is the active window
