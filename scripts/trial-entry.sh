@@ -189,7 +189,7 @@ key alt+F4
 waitFor "the designer did not close" 10 bash -c '[ -z "$(xdotool search --onlyvisible --name "^表单设计器")" ]'
 
 step "restart: the grid, the tree and the files agree"
-click "$(mainWindow)" 1000 600  # an empty spot of the grid, beside the panel
+click "$(mainWindow)" 1000 300  # an empty spot of the grid, above the panel
 key alt+F4
 waitFor "the program did not end" 20 bash -c "! kill -0 $program 2>/dev/null"
 startProgram
