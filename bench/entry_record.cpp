@@ -202,7 +202,9 @@ int main(int argc, char** argv) {
         }
     RatioReporter reporter(true);
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("BM_EnterRecord/1000/", "BM_SqliteInsert/1000/", 1.5);
+    // One INSERT a record, as the peer's: only the panel's own work comes on top.
+    constexpr double kTarget = 1.1;
+    reporter.printRatio("BM_EnterRecord/1000/", "BM_SqliteInsert/1000/", kTarget);
     const std::string large = "/" + std::to_string(benchRows()) + "/";
-    reporter.printRatio("BM_EnterRecord" + large, "BM_SqliteInsert" + large, 1.5);
+    reporter.printRatio("BM_EnterRecord" + large, "BM_SqliteInsert" + large, kTarget);
 }
