@@ -4,7 +4,6 @@
 // count; a cost growing with the square of it would quadruple.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <iterator>
@@ -114,12 +113,11 @@ int main(int argc, char** argv) {
             count, time, time * 1000 / count, scale, kCounts[0], base > 0 ? time / base : 0.0,
             scale, scale * scale);
     }
-    // Growth between the smallest and the largest count: closer to linear than to square (the
-    // target is their geometric middle).
+    // Growth between the smallest and the largest count: a node costs about the same at any
+    // count (the target is linear plus an eighth).
     const int last = kCounts[std::size(kCounts) - 1];
     const double scale = static_cast<double>(last) / kCounts[0];
     addBenchTableRow("value nodes for " + std::to_string(last),
                      reporter.timeOf("BM_ValueNodes/" + std::to_string(last) + "/"),
-                     "value nodes for " + std::to_string(kCounts[0]), base, "ms",
-                     scale * std::sqrt(scale));
+                     "value nodes for " + std::to_string(kCounts[0]), base, "ms", scale * 9 / 8);
 }

@@ -2,14 +2,7 @@
 
 #include <algorithm>
 
-struct TreeNode {
-    TreeItem item;
-    TreeNode* parent = nullptr;
-    std::vector<std::unique_ptr<TreeNode>> children;
-    int row = 0;                // position among the parent's children
-    int subtreeSize = 1;        // this node and everything under it
-    int parentsOfChildren = 0;  // children that have children themselves
-};
+#include "lists/TreeNode.h"
 
 namespace {
 
@@ -35,8 +28,11 @@ void renumber(TreeNode* parent, int fromRow) {
 
 }  // namespace
 
-ListTree::ListTree() : root_(std::make_unique<TreeNode>()) {}
-ListTree::~ListTree() = default;
+ListTree::ListTree() : root_(pool_.make()) {}
+
+ListTree::~ListTree() {
+    pool_.release(root_);
+}
 
 int ListTree::count() const {
     return root_->subtreeSize - 1;
@@ -44,14 +40,14 @@ int ListTree::count() const {
 
 TreeNode* ListTree::mutableNodeAt(int index) const {
     if (index < 0 || index >= count()) return nullptr;
-    TreeNode* node = root_.get();
+    TreeNode* node = root_;
     int offset = index;  // within the subtrees of node's children
     for (;;) {
-        if (node->parentsOfChildren == 0) return node->children[offset].get();
-        for (auto& child : node->children) {
+        if (node->parentsOfChildren == 0) return node->children[offset];
+        for (TreeNode* child : node->children) {
             if (offset < child->subtreeSize) {
-                if (offset == 0) return child.get();
-                node = child.get();
+                if (offset == 0) return child;
+                node = child;
                 offset -= 1;
                 break;
             }
@@ -65,23 +61,23 @@ const TreeNode* ListTree::nodeAt(int index) const {
 }
 
 int ListTree::indexOf(const TreeNode* node) const {
-    if (!node || node == root_.get()) return -1;
+    if (!node || node == root_) return -1;
     return indexOf(node->parent) + 1 + offsetAmongSiblings(node);
 }
 
 TreeNode* ListTree::appendChild(TreeNode* parent, TreeItem item) {
-    auto child = std::make_unique<TreeNode>();
+    TreeNode* child = pool_.make();
     child->item = std::move(item);
     child->parent = parent;
     child->row = static_cast<int>(parent->children.size());
     if (parent->children.empty() && parent->parent) ++parent->parent->parentsOfChildren;
-    parent->children.push_back(std::move(child));
+    parent->children.push_back(child);
     growAncestors(parent, 1);
-    return parent->children.back().get();
+    return child;
 }
 
 int ListTree::addItem(int parent, TreeItem item) {
-    TreeNode* parentNode = parent == -1 ? root_.get() : mutableNodeAt(parent);
+    TreeNode* parentNode = parent == -1 ? root_ : mutableNodeAt(parent);
     if (!parentNode) return -1;
     int row = static_cast<int>(parentNode->children.size());
     notify([&](ListTreeListener& l) { l.beginInsert(parentNode, row); });
@@ -105,6 +101,7 @@ void ListTree::deleteItem(int index) {
     if (contains(node, selected_)) selected_ = nullptr;
     growAncestors(parent, -node->subtreeSize);
     parent->children.erase(parent->children.begin() + row);
+    pool_.release(node);
     renumber(parent, row);
     if (parent->children.empty() && parent->parent) --parent->parent->parentsOfChildren;
     notify([](ListTreeListener& l) { l.endRemove(); });
@@ -122,8 +119,7 @@ int ListTree::parent(int index) const {
 
 int ListTree::depth(int index) const {
     int depth = 0;
-    for (const TreeNode* node = nodeAt(index); node && node != root_.get(); node = node->parent)
-        ++depth;
+    for (const TreeNode* node = nodeAt(index); node && node != root_; node = node->parent) ++depth;
     return depth;
 }
 
@@ -134,21 +130,20 @@ std::vector<int> ListTree::children(int index) const {
 }
 
 int ListTree::childWithText(int index, std::string_view text) const {
-    const TreeNode* node = index == -1 ? root_.get() : nodeAt(index);
+    const TreeNode* node = index == -1 ? root_ : nodeAt(index);
     if (!node) return -1;
     for (size_t row = 0; row < node->children.size(); ++row) {
-        if (itemOf(node->children[row].get()).text == text)
-            return indexOf(node->children[row].get());
+        if (itemOf(node->children[row]).text == text) return indexOf(node->children[row]);
     }
     return -1;
 }
 
 void ListTree::children(int index, std::vector<int>& out) const {
     out.clear();
-    const TreeNode* node = index == -1 ? root_.get() : nodeAt(index);
+    const TreeNode* node = index == -1 ? root_ : nodeAt(index);
     if (!node) return;
     int next = indexOf(node) + 1;
-    for (const auto& child : node->children) {
+    for (const TreeNode* child : node->children) {
         out.push_back(next);
         next += child->subtreeSize;
     }
@@ -192,13 +187,13 @@ void ListTree::forEachItem(
     // Depth-first, each item before its children.
     std::vector<std::pair<const TreeNode*, int32_t>> stack;
     for (auto it = root_->children.rbegin(); it != root_->children.rend(); ++it)
-        stack.emplace_back(it->get(), 1);
+        stack.emplace_back(*it, 1);
     while (!stack.empty()) {
         auto [node, depth] = stack.back();
         stack.pop_back();
         if (!visit(node->item, depth)) return;
         for (auto it = node->children.rbegin(); it != node->children.rend(); ++it)
-            stack.emplace_back(it->get(), depth + 1);
+            stack.emplace_back(*it, depth + 1);
     }
 }
 
@@ -213,13 +208,14 @@ std::string ListTree::itemData() const {
 
 void ListTree::replaceItems(const std::vector<FlatTreeItem>& items) {
     notify([](ListTreeListener& l) { l.beginReset(); });
-    root_ = std::make_unique<TreeNode>();
+    pool_.release(root_);
+    root_ = pool_.make();
     selected_ = nullptr;
     // The open levels: each item's depth as written, with its node.
     std::vector<std::pair<int32_t, TreeNode*>> open;
     for (const FlatTreeItem& flat : items) {
         while (!open.empty() && open.back().first >= flat.depth) open.pop_back();
-        TreeNode* parent = open.empty() ? root_.get() : open.back().second;
+        TreeNode* parent = open.empty() ? root_ : open.back().second;
         open.emplace_back(flat.depth, appendChild(parent, flat.item));
     }
     notify([](ListTreeListener& l) { l.endReset(); });
@@ -235,7 +231,7 @@ void ListTree::removeListener(ListTreeListener* listener) {
 }
 
 const TreeNode* ListTree::rootNode() const {
-    return root_.get();
+    return root_;
 }
 
 int ListTree::childCount(const TreeNode* node) const {
@@ -244,7 +240,7 @@ int ListTree::childCount(const TreeNode* node) const {
 
 const TreeNode* ListTree::childNode(const TreeNode* node, int row) const {
     if (!node || row < 0 || row >= childCount(node)) return nullptr;
-    return node->children[row].get();
+    return node->children[row];
 }
 
 const TreeNode* ListTree::parentNode(const TreeNode* node) const {
@@ -256,5 +252,5 @@ int ListTree::rowOf(const TreeNode* node) const {
 }
 
 const TreeItem& ListTree::itemOf(const TreeNode* node) const {
-    return node && node != root_.get() ? node->item : kNoItem;
+    return node && node != root_ ? node->item : kNoItem;
 }

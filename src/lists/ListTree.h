@@ -10,8 +10,7 @@
 #include <vector>
 
 #include "lists/TreeItem.h"
-
-struct TreeNode;
+#include "lists/TreeNodePool.h"
 
 class ListTreeListener {
   public:
@@ -109,7 +108,9 @@ class ListTree {
         for (auto* l : listeners_) f(*l);
     }
 
-    std::unique_ptr<TreeNode> root_;
+    // Declared first so that it outlives every node.
+    TreeNodePool pool_;
+    TreeNode* root_;
     TreeNode* selected_ = nullptr;
     std::function<void()> selectionHandler_;
     std::vector<ListTreeListener*> listeners_;

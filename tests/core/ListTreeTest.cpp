@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <malloc.h>
 
+#include <functional>
 #include <random>
 
 #include "lists/ListTree.h"
@@ -104,6 +106,78 @@ TEST(ListTree, IndexesMatchAPlainDepthFirstListUnderRandomChanges) {
             ASSERT_EQ(tree.item(static_cast<int>(i)).value, plain[i].second) << i;
             ASSERT_EQ(tree.depth(static_cast<int>(i)), plain[i].first) << i;
             ASSERT_EQ(tree.indexOf(tree.nodeAt(static_cast<int>(i))), static_cast<int>(i));
+        }
+    }
+}
+
+// Bytes the heap has handed out and not had back, in its arena and in mapped blocks.
+size_t heapBytesInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+std::string valueText(int i) {
+    return "v" + std::to_string(i);
+}
+
+// List A, with `count` values under its key field, as the last root item.
+void addListWithValues(ListTree& tree, int count) {
+    int list = tree.addItem(-1, listItem("A"));
+    int key = tree.addItem(list, keyItem("k", 1));
+    for (int i = 0; i < count; ++i) tree.addItem(key, valueItem(valueText(i), i));
+}
+
+// Leaves every value node of list A changed, so that a node made in its place shows whatever
+// it did not start afresh.
+void deleteListWithValues(ListTree& tree) {
+    int list = tree.childWithText(-1, "A");
+    for (int value = list + 2; value < tree.count(); ++value) {
+        tree.setExpanded(value, true);
+        tree.setImage(value, 7);
+    }
+    tree.deleteItem(list);
+}
+
+TEST(ListTree, ValueNodesTakeLessHeapThanABlockEachAndReuseTheDeletedOnes) {
+    constexpr int kValues = 60000;
+    // Less than a node took in a heap block of its own (112 bytes with the allocator's header),
+    // counting its share of its parent's child list and of the blocks nodes are kept in.
+    constexpr size_t kBytesPerNode = 112;
+    std::vector<FlatTreeItem> sameItems{
+        {listItem("B"), 1}, {listItem("A"), 1}, {keyItem("k", 1), 2}};
+    for (int i = 0; i < kValues; ++i) sameItems.push_back({valueItem(valueText(i), i), 3});
+    ListTree tree;
+    tree.addItem(-1, listItem("B"));
+    const size_t before = heapBytesInUse();
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"built", [&] { addListWithValues(tree, kValues); }},
+        {"deleted and built again",
+         [&] {
+             deleteListWithValues(tree);
+             addListWithValues(tree, kValues);
+         }},
+        {"replaced by the same items", [&] { tree.replaceItems(sameItems); }},
+        {"deleted and built ten times",
+         [&] {
+             for (int round = 0; round < 10; ++round) {
+                 deleteListWithValues(tree);
+                 addListWithValues(tree, kValues);
+             }
+         }},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_LT(heapBytesInUse() - before, kBytesPerNode * kValues) << step.what;
+        ASSERT_EQ(tree.count(), 3 + kValues) << step.what;
+        EXPECT_EQ(outline(tree)[1], "1A") << step.what;
+        for (int i = 0; i < kValues; ++i) {
+            const TreeNode* node = tree.nodeAt(3 + i);
+            ASSERT_EQ(tree.itemOf(node), valueItem(valueText(i), i)) << step.what << " " << i;
+            ASSERT_EQ(tree.childCount(node), 0) << step.what << " " << i;
         }
     }
 }
