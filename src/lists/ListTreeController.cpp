@@ -98,6 +98,7 @@ void ListTreeController::takeKnownValues() {
     navigation_.valueSets.resize(navigation_.keyFieldNodes.size());
     for (size_t j = 0; j < navigation_.keyFieldNodes.size(); ++j) {
         const TreeNode* keyField = tree_.nodeAt(navigation_.keyFieldNodes[j]);
+        navigation_.valueSets[j].reserve(tree_.childCount(keyField));
         for (int row = 0; row < tree_.childCount(keyField); ++row)
             navigation_.valueSets[j].addValue(tree_.itemOf(tree_.childNode(keyField, row)).text);
     }
@@ -307,6 +308,10 @@ void ListTreeController::rebuildValueNodes() {
     TreeNavigation& nav = navigation_;
     refreshKeyFieldNodes();
     size_t keyFieldCount = nav.keyFieldNodes.size();
+    // As many values as the nodes being replaced had, most likely.
+    std::vector<int> knownValues;
+    for (int keyField : nav.keyFieldNodes)
+        knownValues.push_back(tree_.childCount(tree_.nodeAt(keyField)));
     ownRemoval_ = true;
     for (auto it = nav.keyFieldNodes.rbegin(); it != nav.keyFieldNodes.rend(); ++it)
         tree_.deleteItem(*it);
@@ -319,6 +324,7 @@ void ListTreeController::rebuildValueNodes() {
     }
     nav.valueSets.clear();
     nav.valueSets.resize(keyFieldCount);
+    for (size_t j = 0; j < keyFieldCount; ++j) nav.valueSets[j].reserve(knownValues[j]);
     valueNodesIncomplete_ = true;
     if (forEachRecord(generation, [&](const ScannedRecord& record) { addKeyValues(record); }))
         valueNodesIncomplete_ = false;

@@ -58,8 +58,19 @@ void ValueSet::place(std::string_view key, uint64_t hash) {
     slots_[i] = {static_cast<uint32_t>(hash >> 32), static_cast<uint32_t>(key.size()), key.data()};
 }
 
-void ValueSet::grow() {
-    slots_.assign(slots_.empty() ? 16 : slots_.size() * 2, Slot{});
+// At most three quarters full, so that a look-up rarely goes past a few slots.
+bool ValueSet::fits(size_t count, size_t slots) {
+    return count * 4 <= slots * 3;
+}
+
+void ValueSet::reserve(int count) {
+    size_t slots = std::max<size_t>(slots_.size(), 16);
+    while (!fits(static_cast<size_t>(count), slots)) slots *= 2;
+    if (slots != slots_.size()) growTo(slots);
+}
+
+void ValueSet::growTo(size_t slots) {
+    slots_.assign(slots, Slot{});
     for (size_t b = 0; b < blocks_.size(); ++b) {
         const char* at = blocks_[b].get();
         for (const char* end = at + blockUsed_[b]; at < end;) {
@@ -73,8 +84,8 @@ void ValueSet::grow() {
 }
 
 bool ValueSet::addValue(std::string_view key) {
-    // At most three quarters full, so that a look-up rarely goes past a few slots.
-    if ((static_cast<size_t>(count_) + 1) * 4 > slots_.size() * 3) grow();
+    if (!fits(static_cast<size_t>(count_) + 1, slots_.size()))
+        growTo(slots_.empty() ? 16 : slots_.size() * 2);
     const uint64_t hash = hashOf(key);
     const auto check = static_cast<uint32_t>(hash >> 32);
     const size_t mask = slots_.size() - 1;

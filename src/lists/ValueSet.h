@@ -15,6 +15,10 @@ class ValueSet {
     // True when the key was new (it is added now), false when it was there already.
     bool addValue(std::string_view key);
     int addedCount() const { return count_; }
+    // Makes room for this many keys in all, so that adding up to them never grows the table; the
+    // caller knows how many the last build found.
+    void reserve(int count);
+    size_t slotCount() const { return slots_.size(); }
 
   private:
     struct Slot {
@@ -23,7 +27,8 @@ class ValueSet {
         const char* key = nullptr;  // null for an empty slot
     };
     static uint64_t hashOf(std::string_view key);
-    void grow();
+    static bool fits(size_t count, size_t slots);
+    void growTo(size_t slots);
     void place(std::string_view key, uint64_t hash);
     const char* keep(std::string_view key);
 
