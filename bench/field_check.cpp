@@ -113,7 +113,8 @@ double checkOnce(int round) {
 }
 
 void BM_FieldCheck1000RowsOf50ms(benchmark::State& state) {
-    int round = 0;
+    // Each repetition calls this again, and a list file is never made twice: rounds count on.
+    static int round = 0;
     for (auto _ : state) {
         const double seconds = checkOnce(++round);
         if (seconds < 0) {
